@@ -1,0 +1,49 @@
+#include "engine/messages.h"
+
+namespace zk::text {
+
+std::string Running() { return std::string(85, ' ') + "Destruction en cours"; }
+
+std::string Cause(Outcome o) {
+    switch (o.fault) {
+    case Fault::None: return "aucune erreur";
+    case Fault::NotFound: return "fichier introuvable";
+    case Fault::Exists: return "ce nom existe déjà dans le dossier";
+    case Fault::Denied: return "accès refusé";
+    case Fault::Busy: return "fichier utilisé par un autre programme";
+    case Fault::NotRegular: return "ce n'est pas un fichier ordinaire";
+    case Fault::Changed: return "le fichier a été remplacé pendant l'opération";
+    case Fault::NoSpace: return "disque plein";
+    case Fault::Io: return "erreur du périphérique";
+    case Fault::BadName: return "nom impossible à transmettre au système";
+    case Fault::TooLong: return "chemin trop long";
+    case Fault::Unavailable: return "périphérique non disponible";
+    case Fault::Other: break;
+    }
+    return "erreur " + std::to_string(o.code);
+}
+
+std::string CounterFull() {
+    return "Limite de 32767 destructions atteinte : relancez Zerkane";
+}
+
+std::string NotDestroyed(const std::string& name, Outcome why) {
+    return name + " n'a pas été détruit : " + Cause(why);
+}
+
+std::string LeftAs(const std::string& name, const std::string& temporary, Outcome why) {
+    return name + " n'a pas été entièrement détruit (" + Cause(why) + ") ; il reste sous le nom " +
+           temporary;
+}
+
+std::string FlushFailed(const std::string& name, const std::string& temporary, Outcome why) {
+    return name + " : l'écriture sur le disque n'est pas garantie (" + Cause(why) +
+           ") ; il reste sous le nom " + temporary;
+}
+
+std::string NotRecycled(const std::string& name, const std::string& temporary) {
+    return name + " a été vidé mais n'a pas pu aller dans la corbeille ; il reste sous le nom " +
+           temporary;
+}
+
+}  // namespace zk::text

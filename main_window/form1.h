@@ -1,0 +1,73 @@
+#pragma once
+// The main window's handlers, written once for both builds. A backend builds the
+// widgets from Form1Design() and calls Dispatch() when an event happens.
+
+#include <span>
+#include <string_view>
+
+#include "engine/module1.h"
+#include "forms/design.h"
+#include "forms/events.h"
+#include "platform/forms.h"
+#include "platform/placement.h"
+
+namespace zk {
+
+const FormDesign& Form1Design();
+
+// Shows the one About window of the process, building it first if it is closed.
+class AboutCommand {
+public:
+    virtual ~AboutCommand() = default;
+    virtual void Show() = 0;
+};
+
+// Everything of the main window that its handlers use.
+struct Form1Controls {
+    Application& app;
+    DriveList& Drive1;
+    DirList& Dir1;
+    FileList& File1;
+    ProgressBar& ProgressBar1;
+    Label& Label1;
+    Control& Frame1;
+    Control& ImAlire1;
+    Control& ImaDetruit1;
+    Control& Imquit1;
+    WindowPlacement& placement;
+};
+
+class Form1 {
+public:
+    Form1(Form1Controls controls, Files& files, Shell& shell, AboutCommand& about)
+        : module(EngineWindow{controls.app, controls.Dir1, controls.File1, controls.ProgressBar1,
+                              controls.Label1},
+                 files, shell),
+          c_(controls),
+          about_(about) {}
+
+    Module1 module;
+
+    void Drive1_Change();
+    void Dir1_Change();
+    void File1_Click();
+    void Form_MouseMove();
+    void Form_MouseDown(const MouseArgs& args);
+    void ImAlire1_MouseMove();
+    void ImaDetruit1_MouseMove();
+    void Imquit1_MouseMove();
+    void ImAlire2_Click();
+    void ImaDetruit2_Click();
+    void Imquit2_Click();
+    void CmdOUI_Click();
+    void Command1_Click();
+
+    // Delivers an event of a control named in the design; false when it has no handler.
+    bool Dispatch(std::string_view control, Event event, const MouseArgs& args = {});
+
+private:
+    Form1Controls c_;
+    AboutCommand& about_;
+};
+
+}  // namespace zk

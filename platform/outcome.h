@@ -1,0 +1,35 @@
+#pragma once
+// The one error convention of the platform layer: what kind of failure, and the
+// system's own code for it (errno on Linux, GetLastError on Windows).
+
+#include <cstdint>
+
+namespace zk {
+
+enum class Fault : std::uint8_t {
+    None,
+    NotFound,     // the path names nothing
+    Exists,       // the target name is taken
+    Denied,       // permission or attribute refuses it
+    Busy,         // another program holds it
+    NotRegular,   // a link, folder, pipe, socket or device
+    Changed,      // not the same file that was looked at a moment ago
+    NoSpace,
+    Io,           // the device failed
+    BadName,      // the name cannot be expressed to the system
+    TooLong,
+    Unavailable,  // a drive or service that does not answer
+    Other,
+};
+
+struct Outcome {
+    Fault fault = Fault::None;
+    int code = 0;
+
+    constexpr explicit operator bool() const noexcept { return fault == Fault::None; }
+    static constexpr Outcome Ok() noexcept { return {}; }
+};
+
+constexpr Outcome Fail(Fault fault, int code = 0) noexcept { return {fault, code}; }
+
+}  // namespace zk

@@ -1,0 +1,298 @@
+// The destruction over an in-memory folder: every step failing in turn, and the
+// window operations in the order the user sees them.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/messages.h"
+#include "engine/module1.h"
+#include "tests/fakes/fake_files.h"
+#include "tests/fakes/fake_window.h"
+
+namespace zk {
+namespace {
+
+using fake::Log;
+
+// Sends the file out of the folder into a bin, as the shell does.
+class RecyclingShell : public fake::FakeShell {
+public:
+    explicit RecyclingShell(fake::FakeFiles& files) : files_(files) {}
+    bool DeleteToRecycleBin(const std::string& path) override {
+        FakeShell::DeleteToRecycleBin(path);
+        if (!recycles || !files_.Has(path)) return false;
+        bin[path] = files_.nodes.at(path).bytes;
+        files_.nodes.erase(path);
+        return true;
+    }
+    std::map<std::string, std::string> bin;
+
+private:
+    fake::FakeFiles& files_;
+};
+
+struct Rig {
+    Log log;
+    fake::FakeApp app{log};
+    fake::FakeDirList dir{log, "C:\\Docs"};
+    fake::FakeFileList file{log, "C:\\Docs"};
+    fake::FakeProgress progress{log};
+    fake::FakeLabel label{log, "Label1"};
+    fake::FakeFiles files;
+    RecyclingShell shell{files};
+    Module1 m{EngineWindow{app, dir, file, progress, label}, files, shell};
+
+    Rig() { files.shared = &log; }
+    void Select(const std::string& name) {
+        file.selected = name;
+        m.state.SelectedFileName = name;
+    }
+    std::vector<std::string> Tail(std::size_t n) const {
+        return {log.end() - static_cast<long>(n), log.end()};
+    }
+};
+
+const std::string kDoc = "C:\\Docs\\rapport.doc";
+const std::string kA1 = "C:\\Docs\\a1";
+
+TEST(Destroy, OneByteFileGoesThroughEveryStepInOrder) {
+    Rig r;
+    r.files.Add(kDoc, "x");
+    r.Select("rapport.doc");
+    r.m.DestroySelectedFile();
+
+    const std::vector<std::string> expected = {
+        "pointer 11",
+        "inspect " + kDoc,
+        "writable " + kDoc,
+        "ProgressBar1 show",
+        "Label1 caption " + text::Running(),
+        "Label1 show",
+        "rename " + kDoc + " -> " + kA1,
+        "open " + kA1,
+        "max 1", "value 1", "write 0 1",
+        "max 1", "value 1",
+        "flush", "close",
+        "File1 refresh",
+        "ProgressBar1 hide",
+        "Label1 caption rapport.doc a été détruit",
+        "Label1 show",
+        "pointer 0",
+    };
+    EXPECT_EQ(r.log, expected);
+    EXPECT_EQ(r.shell.bin.at(kA1), " ");
+    EXPECT_FALSE(r.files.Has(kDoc));
+    EXPECT_EQ(r.m.state.OverwritePosition, 2);
+    EXPECT_EQ(r.app.beeps, 0);
+    EXPECT_EQ(text::Running().size(), 105u);
+}
+
+TEST(Destroy, EmptyFileIsRenamedAndRecycledWithoutTouchingTheBar) {
+    Rig r;
+    r.files.Add(kDoc, "");
+    r.Select("rapport.doc");
+    r.m.DestroySelectedFile();
+    for (const auto& line : r.log) {
+        EXPECT_NE(line.rfind("max", 0), 0u) << line;
+        EXPECT_NE(line.rfind("value", 0), 0u) << line;
+        EXPECT_NE(line.rfind("write", 0), 0u) << line;
+    }
+    EXPECT_EQ(r.shell.bin.at(kA1), "");
+    EXPECT_FALSE(r.progress.Visible());
+    EXPECT_EQ(r.label.Caption(), "rapport.doc a été détruit");
+    EXPECT_EQ(r.m.state.OverwritePosition, 1);
+}
+
+TEST(Destroy, LargeFileIsWrittenInBlocksWithTheBarSetBeforeEach) {
+    Rig r;
+    const std::size_t size = Module1::kBlock * 2 + 12345;
+    r.files.Add(kDoc, std::string(size, 'z'));
+    r.Select("rapport.doc");
+    r.m.DestroySelectedFile();
+
+    const auto b = static_cast<long long>(Module1::kBlock);
+    std::vector<std::string> bar;
+    for (const auto& line : r.log)
+        if (line.rfind("max", 0) == 0 || line.rfind("value", 0) == 0 || line.rfind("write", 0) == 0)
+            bar.push_back(line);
+    const std::string L = std::to_string(size);
+    const std::vector<std::string> expected = {
+        "max " + L, "value 1", "write 0 " + std::to_string(b),
+        "max " + L, "value " + std::to_string(b + 1), "write " + std::to_string(b) + " " + std::to_string(b),
+        "max " + L, "value " + std::to_string(2 * b + 1), "write " + std::to_string(2 * b) + " 12345",
+        "max " + L, "value " + L,
+    };
+    EXPECT_EQ(bar, expected);
+    EXPECT_EQ(r.shell.bin.at(kA1), std::string(size, ' '));
+    EXPECT_EQ(r.m.state.OverwritePosition, static_cast<long long>(size) + 1);
+}
+
+TEST(Destroy, CounterGivesA1ThenA2AcrossFoldersAndRootFoldersKeepTheDoubledSeparator) {
+    Rig r;
+    r.files.Add(kDoc, "abc");
+    r.files.Add("C:\\\\autre.txt", "def");
+    r.Select("rapport.doc");
+    r.m.DestroySelectedFile();
+    r.dir.path = "C:\\";
+    r.Select("autre.txt");
+    r.m.DestroySelectedFile();
+    EXPECT_EQ(r.shell.recycled, (std::vector<std::string>{kA1, "C:\\\\a2"}));
+    EXPECT_EQ(r.shell.bin.at("C:\\\\a2"), "   ");
+    EXPECT_EQ(r.m.state.RenameCounter, 2);
+}
+
+TEST(Destroy, RenameUsesTheListSelectionWhileTheMessageUsesTheLastClickedName) {
+    Rig r;
+    r.files.Add(kDoc, "abc");
+    r.file.selected = "rapport.doc";
+    r.m.state.SelectedFileName = "autre.txt";
+    r.m.DestroySelectedFile();
+    EXPECT_TRUE(r.shell.bin.count(kA1));
+    EXPECT_EQ(r.label.Caption(), "autre.txt a été détruit");
+}
+
+struct FailureCase {
+    const char* what;
+    const char* op;            // fault injected into this operation ("" for none)
+    Outcome fault;
+    int failWriteAt = -1;
+    std::size_t partial = 0;
+    bool recycles = true;
+    // Expected afterwards.
+    const char* nameLeft;      // "source", "temporary" or "bin"
+    std::size_t spacesAtStart; // bytes of 0x20 at the head of the file
+};
+
+const std::size_t kSize = Module1::kBlock * 3;
+
+class DestroyFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(DestroyFailure, StopsCleanlyAndSaysWhereTheFileIs) {
+    const FailureCase& c = GetParam();
+    Rig r;
+    std::string content(kSize, 'q');
+    r.files.Add(kDoc, content);
+    r.Select("rapport.doc");
+    if (*c.op) r.files.faults[c.op] = c.fault;
+    r.files.failWriteAt = c.failWriteAt;
+    r.files.partial = c.partial;
+    r.shell.recycles = c.recycles;
+
+    r.m.DestroySelectedFile();
+
+    // The program goes on: bar hidden, list refreshed, beep, message, normal pointer.
+    const std::vector<std::string> tail = {"File1 refresh", "ProgressBar1 hide", "beep",
+                                           "Label1 caption " + r.label.Caption(), "Label1 show",
+                                           "pointer 0"};
+    EXPECT_EQ(r.Tail(tail.size()), tail);
+    EXPECT_EQ(r.app.beeps, 1);
+    EXPECT_EQ(r.files.openFiles, 0);
+    EXPECT_EQ(r.label.Caption().find("détruit") != std::string::npos &&
+                  r.label.Caption().find("pas") == std::string::npos,
+              false)
+        << r.label.Caption();
+
+    const std::string where = c.nameLeft;
+    const std::string path = where == "source" ? kDoc : kA1;
+    ASSERT_EQ(r.files.Has(path), true) << r.label.Caption();
+    EXPECT_EQ(r.files.Has(where == "source" ? kA1 : kDoc), false);
+    const std::string& now = r.files.Bytes(path);
+    ASSERT_EQ(now.size(), kSize);
+    EXPECT_EQ(now, std::string(c.spacesAtStart, ' ') + content.substr(c.spacesAtStart));
+    // A file left under its temporary name is named in the message.
+    EXPECT_EQ(r.label.Caption().find("a1") != std::string::npos, where == "temporary")
+        << r.label.Caption();
+    EXPECT_NE(r.label.Caption().find("rapport.doc"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, DestroyFailure,
+    ::testing::Values(
+        FailureCase{"inspect", "inspect", Fail(Fault::NotRegular), -1, 0, true, "source", 0},
+        FailureCase{"attribute", "writable", Fail(Fault::Denied, 5), -1, 0, true, "source", 0},
+        FailureCase{"rename", "rename", Fail(Fault::Busy, 32), -1, 0, true, "source", 0},
+        FailureCase{"open", "open", Fail(Fault::Denied, 5), -1, 0, true, "source", 0},
+        FailureCase{"open_changed", "open", Fail(Fault::Changed), -1, 0, true, "source", 0},
+        FailureCase{"open_then_unrename", "open", Fail(Fault::Busy, 32), -1, 0, true, "source", 0},
+        FailureCase{"length", "length", Fail(Fault::Io, 5), -1, 0, true, "source", 0},
+        FailureCase{"first_write_nothing_written", "", {}, 0, 0, true, "source", 0},
+        FailureCase{"first_write_partly", "", {}, 0, 10, true, "temporary", 10},
+        FailureCase{"middle_write", "", {}, 1, 0, true, "temporary", Module1::kBlock},
+        FailureCase{"last_write", "", {}, 2, 7, true, "temporary", 2 * Module1::kBlock + 7},
+        FailureCase{"flush", "flush", Fail(Fault::Io, 5), -1, 0, true, "temporary", kSize},
+        FailureCase{"close", "close", Fail(Fault::NoSpace, 28), -1, 0, true, "temporary", kSize},
+        FailureCase{"recycle_bin", "", {}, -1, 0, false, "temporary", kSize}),
+    [](const auto& param_info) { return std::string(param_info.param.what); });
+
+TEST(Destroy, FailingToRenameBackLeavesTheTemporaryNameAndSaysSo) {
+    Rig r;
+    r.files.Add(kDoc, "abc");
+    r.Select("rapport.doc");
+    r.files.faults["open"] = Fail(Fault::Denied, 5);
+    r.files.faults["unrename"] = Fail(Fault::Busy, 32);
+    r.m.DestroySelectedFile();
+    EXPECT_EQ(r.files.Bytes(kA1), "abc");
+    EXPECT_NE(r.label.Caption().find("a1"), std::string::npos) << r.label.Caption();
+}
+
+TEST(Destroy, ExistingTemporaryNameStopsAtTheRenameWithBothFilesIntact) {
+    Rig r;
+    r.files.Add(kDoc, "abc");
+    r.files.Add(kA1, "mine");
+    r.Select("rapport.doc");
+    r.m.DestroySelectedFile();
+    EXPECT_EQ(r.files.Bytes(kDoc), "abc");
+    EXPECT_EQ(r.files.Bytes(kA1), "mine");
+    EXPECT_TRUE(r.shell.recycled.empty());
+    EXPECT_EQ(r.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Exists)));
+}
+
+TEST(Destroy, RefusesBeforeTouchingAnything) {
+    struct Case {
+        const char* what;
+        std::int16_t counter;
+        const char* selected;
+        std::string message;
+        std::int16_t counterAfter;
+    };
+    const Case cases[] = {
+        {"counter full", 32767, "rapport.doc", text::CounterFull(), 32767},
+        {"no selection", 4, "", text::kChooseFile, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.files.Add(kDoc, "abc");
+        r.Select(c.selected);
+        r.m.state.RenameCounter = c.counter;
+        r.m.DestroySelectedFile();
+        EXPECT_EQ(r.m.state.RenameCounter, c.counterAfter);
+        EXPECT_EQ(r.label.Caption(), c.message);
+        EXPECT_TRUE(r.label.Visible());
+        EXPECT_EQ(r.app.beeps, 1);
+        EXPECT_EQ(r.files.Bytes(kDoc), "abc");
+        for (const auto& line : r.log)
+            EXPECT_EQ(line.find("C:\\"), std::string::npos) << "touched: " << line;
+        EXPECT_EQ(r.app.pointer, Pointer::Default);
+    }
+}
+
+TEST(Destroy, CounterReachesItsLimitThenRefuses) {
+    Rig r;
+    r.m.state.RenameCounter = 32766;
+    r.files.Add(kDoc, "abc");
+    r.files.Add("C:\\Docs\\b.txt", "def");
+    r.Select("rapport.doc");
+    r.m.DestroySelectedFile();
+    EXPECT_TRUE(r.shell.bin.count("C:\\Docs\\a32767"));
+    r.Select("b.txt");
+    r.m.DestroySelectedFile();
+    EXPECT_EQ(r.label.Caption(), text::CounterFull());
+    EXPECT_EQ(r.files.Bytes("C:\\Docs\\b.txt"), "def");
+}
+
+}  // namespace
+}  // namespace zk
