@@ -3,6 +3,7 @@
 // widgets from Form1Design() and calls Dispatch() when an event happens.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/module1.h"
@@ -50,6 +51,9 @@ public:
 
     void Drive1_Change();
     void Dir1_Change();
+    // The user opened a folder in Dir1 (double-click or Enter): a folder that cannot
+    // be opened is reported and the lists keep the previous folder.
+    void Dir1_Open(const std::string& path);
     void File1_Click();
     void Form_MouseMove();
     void Form_MouseDown(const MouseArgs& args);
