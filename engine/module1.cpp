@@ -52,7 +52,7 @@ void Module1::DestroySelectedFile() {
     const std::string folder = w.Dir1.Path();
     const char sep = files_.Separator();
     const std::string source = Join(folder, sep, name);
-    const std::string tempName = "a" + std::to_string(state.RenameCounter);
+    const std::string tempName = std::string("a").append(std::to_string(state.RenameCounter));
     const std::string temporary = Join(folder, sep, tempName);
     const std::string shown = files_.DisplayName(name);
 
