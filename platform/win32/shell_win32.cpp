@@ -1,0 +1,71 @@
+#include "platform/win32/shell_win32.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/win32/win32_fault.h"
+#include "platform/win32/win32_handle.h"
+
+namespace zk::win32 {
+
+#if !defined(_WIN64)
+// shell32 reads the request at these places: the record is packed on 32-bit Windows,
+// and its flags field is 16 bits wide.
+static_assert(offsetof(SHFILEOPSTRUCTA, hwnd) == 0);
+static_assert(offsetof(SHFILEOPSTRUCTA, wFunc) == 4);
+static_assert(offsetof(SHFILEOPSTRUCTA, pFrom) == 8);
+static_assert(offsetof(SHFILEOPSTRUCTA, pTo) == 12);
+static_assert(offsetof(SHFILEOPSTRUCTA, fFlags) == 16);
+static_assert(sizeof(SHFILEOPSTRUCTA::fFlags) == 2);
+static_assert(offsetof(SHFILEOPSTRUCTA, fAnyOperationsAborted) == 18);
+static_assert(offsetof(SHFILEOPSTRUCTA, hNameMappings) == 22);
+static_assert(offsetof(SHFILEOPSTRUCTA, lpszProgressTitle) == 26);
+static_assert(sizeof(SHFILEOPSTRUCTA) == 30);
+#endif
+static_assert(FO_DELETE == 3 && (FOF_ALLOWUNDO | FOF_NOCONFIRMATION) == 0x50);
+
+bool Win32Shell::DeleteToRecycleBin(const std::string& path) {
+    // A list of names that ends with an empty one: the path, then two NULs.
+    std::vector<char> from(path.begin(), path.end());
+    from.push_back('\0');
+    from.push_back('\0');
+
+    SHFILEOPSTRUCTA request{};
+    request.hwnd = nullptr;
+    request.wFunc = FO_DELETE;
+    request.pFrom = from.data();
+    request.pTo = nullptr;
+    // Undo allowed sends it to the Recycle Bin; no question, but the shell may still
+    // show its own progress and error windows.
+    request.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
+    request.fAnyOperationsAborted = FALSE;
+    request.hNameMappings = nullptr;
+    request.lpszProgressTitle = nullptr;
+
+    const int result = SHFileOperationA(&request);
+    return result == 0 && request.fAnyOperationsAborted == FALSE;
+}
+
+Outcome Win32Shell::OpenWebAddress(const std::string& address) {
+    std::string command = "explorer.exe " + address;
+    std::vector<char> line(command.begin(), command.end());  // CreateProcessA may write to it
+    line.push_back('\0');
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINIMIZED;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started))
+        return FromLastError();
+    // Not waited for: only the handles go.
+    Handle process(started.hProcess);
+    Handle thread(started.hThread);
+    return Outcome::Ok();
+}
+
+}  // namespace zk::win32
