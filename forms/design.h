@@ -18,6 +18,9 @@ constexpr bool IsWindowless(Kind k) { return k >= Kind::Label; }
 
 enum class Align : std::uint8_t { Left, Center, Right };
 enum class Cursor : std::uint8_t { Arrow, Hand };
+// None: no title bar and no border. FixedTool: thin fixed border, small title bar with
+// the close button only. Neither window has a task-bar button.
+enum class Border : std::uint8_t { None, FixedTool };
 
 // Colours are 0x00BBGGRR; these stand for the system's own colours.
 inline constexpr std::uint32_t kSystemText = 0xFF000012u;  // button and control text
@@ -36,7 +39,7 @@ struct ControlDesign {
     std::string_view text = {};       // UTF-8, every blank kept
     double fontSize = 0;              // points; 0 for controls without text
     bool bold = true;
-    std::uint32_t foreColor = kSystemText;
+    std::uint32_t foreColor = kSystemText;  // text; a frame's caption; a line's or shape's colour
     std::uint32_t backColor = kNoColor;  // kNoColor: transparent
     Align align = Align::Left;
     bool wordWrap = false;
@@ -51,6 +54,7 @@ struct ControlDesign {
 struct FormDesign {
     std::string_view name;
     std::string_view title;
+    Border border = Border::None;
     int clientWidth, clientHeight;    // twips
     int left = -1, top = -1;          // twips on the screen; -1: the system's default position
     std::uint32_t backColor = kNoColor;
