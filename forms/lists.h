@@ -2,7 +2,9 @@
 // What the drive, folder and file lists show, worked out once for both backends.
 // A backend's list widget keeps one of these models and draws its items.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/folders.h"
@@ -10,11 +12,17 @@
 
 namespace zk {
 
+// The order of every list: letters compared without case, then byte by byte, so
+// the order is stable and the same on both systems.
+bool NameLess(std::string_view a, std::string_view b);
+
 struct DriveItem {
-    std::string text;   // UTF-8, as shown: "c: [SYSTEME]"
+    std::string text;   // UTF-8, as shown: "c: [SYSTEME]", "/media/usb [CLE]"
     std::string drive;  // Volume::drive
 };
-std::vector<DriveItem> DriveItems(const std::vector<Volume>& volumes);
+std::vector<DriveItem> DriveItems(const std::vector<Volume>& volumes, const Folders& folders);
+// The volume that holds folder (the longest root that contains it); -1 when none does.
+int DriveIndex(const std::vector<Volume>& volumes, const std::string& folder, char separator);
 
 struct DirItem {
     std::string text;   // UTF-8 display name: the root's own text, then folder names
@@ -24,12 +32,18 @@ struct DirItem {
 };
 
 // The folder tree list: the root and each ancestor opened, indented step by step,
-// the current folder, then its subfolders sorted by name.
+// the current folder, then its subfolders sorted by name. Hidden and system
+// folders are left out of the subfolders.
 class DirModel {
 public:
     explicit DirModel(Folders& folders) : folders_(folders) {}
-    // Opens path; on failure the model keeps its previous folder.
+    // Opens a folder, or a bare drive ("d:") at the folder the system keeps for it.
+    // On failure the model keeps its previous folder and raises nothing; on success
+    // it raises the change callback when the path differs from the previous one.
     Outcome Open(const std::string& path);
+    // Called after the model took a new path: the backend raises Dir1 Change here.
+    void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
     const std::string& Path() const { return path_; }
     const std::vector<DirItem>& Items() const { return items_; }
     int CurrentIndex() const { return current_; }
@@ -39,6 +53,7 @@ private:
     std::string path_;
     std::vector<DirItem> items_;
     int current_ = -1;
+    std::function<void()> onChange_;
 };
 
 // The file list: names of the folder's files sorted by name, hidden and system files
@@ -46,16 +61,21 @@ private:
 class FileModel {
 public:
     explicit FileModel(Folders& folders) : folders_(folders) {}
-    Outcome Open(const std::string& folder);  // none selected afterwards
-    void Refresh();                           // keeps the selection when its name is still there
+    // Shows the folder with none selected; on failure everything stays as it was.
+    Outcome Open(const std::string& folder);
+    // Reads the folder again; keeps the selection when its name is still there. A
+    // folder that can no longer be read shows nothing.
+    void Refresh();
     const std::string& Path() const { return path_; }
     const std::vector<std::string>& Names() const { return names_; }  // system bytes
     std::string Display(int index) const;     // UTF-8
     int Selected() const { return selected_; }
-    void Select(int index);                   // -1: none
+    void Select(int index);                   // -1 or out of range: none
     std::string FileName() const;             // selected name, empty when none
 
 private:
+    Outcome Read(const std::string& folder, std::vector<std::string>& names);
+
     Folders& folders_;
     std::string path_;
     std::vector<std::string> names_;

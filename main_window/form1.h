@@ -70,8 +70,13 @@ public:
     bool Dispatch(std::string_view control, Event event, const MouseArgs& args = {});
 
 private:
+    // Beep, then the message shown in Label1.
+    void Report(const char* message);
+
     Form1Controls c_;
     AboutCommand& about_;
+    bool folderFailed_ = false;  // the last folder change could not show its folder
+    bool reverting_ = false;     // Dir1 is being put back on the file list's folder
 };
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 // Controls that remember their state and log every operation in one shared list,
 // so a test can check the order in which a handler used them.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,12 +98,15 @@ public:
     Outcome SetPath(const std::string& p) override {
         log_.push_back("Dir1 path " + p);
         if (!fault) return fault;
+        const bool moved = p != path;
         path = p;
+        if (moved && changed) changed();  // the real list raises Change right here
         return Outcome::Ok();
     }
     Log& log_;
     std::string path;
     Outcome fault;
+    std::function<void()> changed;
 };
 
 class FakeFileList : public FileList {

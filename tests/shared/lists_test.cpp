@@ -1,0 +1,316 @@
+// The listing rules of the three location lists, over an in-memory folder tree.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/lists.h"
+#include "tests/fakes/fake_lists.h"
+
+namespace zk {
+namespace {
+
+using fake::Dir;
+using fake::File;
+
+struct Row {
+    std::string text, path;
+    int indent;
+    bool opened;
+    friend bool operator==(const Row&, const Row&) = default;
+};
+
+std::vector<Row> Rows(const DirModel& m) {
+    std::vector<Row> rows;
+    for (const auto& i : m.Items()) rows.push_back({i.text, i.path, i.indent, i.opened});
+    return rows;
+}
+
+std::ostream& operator<<(std::ostream& os, const Row& r) {
+    return os << "{" << r.text << ", " << r.path << ", " << r.indent << ", " << r.opened << "}";
+}
+
+fake::FakeFolders WindowsTree() {
+    fake::FakeFolders f('\\');
+    f.Add("C:\\", {Dir("Docs"), Dir("$Recycle.Bin", true, true), File("pagefile.sys", true, true),
+                   Dir("Program Files"), File("autoexec.bat")});
+    f.Add("C:\\Docs", {Dir("sub"), File("b.txt"), Dir("Archives"), Dir(".git", true)});
+    f.Add("C:\\Docs\\sub", {Dir("gamma"), Dir("Beta"), Dir("alpha"), Dir("Caf\xe9"),
+                            File("rapport.doc"), File("desktop.ini", true, true),
+                            File("cach\xe9.txt", true), File("Zeta.txt"), File("a.txt"),
+                            File("B.txt"), Dir("Hidden", true)});
+    f.driveFolders["d:"] = "D:\\Work";
+    f.Add("D:\\Work", {File("w.txt")});
+    return f;
+}
+
+TEST(DirModel, ShowsRootAndAncestorsOpenedThenSortedSubfolders) {
+    auto f = WindowsTree();
+    DirModel m(f);
+    ASSERT_TRUE(m.Open("C:\\Docs\\sub"));
+    const std::vector<Row> expected = {
+        {"c:\\", "C:\\", 0, true},
+        {"Docs", "C:\\Docs", 1, true},
+        {"sub", "C:\\Docs\\sub", 2, true},
+        {"alpha", "C:\\Docs\\sub\\alpha", 3, false},
+        {"Beta", "C:\\Docs\\sub\\Beta", 3, false},
+        {"Caf\xc3\xa9", "C:\\Docs\\sub\\Caf\xe9", 3, false},  // shown in UTF-8, path in bytes
+        {"gamma", "C:\\Docs\\sub\\gamma", 3, false},
+    };
+    EXPECT_EQ(Rows(m), expected);
+    EXPECT_EQ(m.CurrentIndex(), 2);
+    EXPECT_EQ(m.Path(), "C:\\Docs\\sub");
+}
+
+TEST(DirModel, RootKeepsItsTrailingSeparatorAndOtherFoldersHaveNone) {
+    struct Case {
+        const char* asked;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"C:\\", "C:\\"},
+        {"C:\\Docs\\", "C:\\Docs"},
+        {"C:\\\\Docs", "C:\\Docs"},
+        {"C:\\Docs\\sub\\..", "C:\\Docs"},
+        {"C:\\.\\Docs", "C:\\Docs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        auto f = WindowsTree();
+        DirModel m(f);
+        ASSERT_TRUE(m.Open(c.asked));
+        EXPECT_EQ(m.Path(), c.path);
+    }
+    auto f = WindowsTree();
+    DirModel m(f);
+    ASSERT_TRUE(m.Open("C:\\"));
+    const std::vector<Row> expected = {
+        {"c:\\", "C:\\", 0, true},
+        {"Docs", "C:\\Docs", 1, false},
+        {"Program Files", "C:\\Program Files", 1, false},
+    };
+    EXPECT_EQ(Rows(m), expected);
+    EXPECT_EQ(m.CurrentIndex(), 0);
+}
+
+TEST(DirModel, LinuxTreeStartsAtTheSlash) {
+    fake::FakeFolders f('/');
+    f.Add("/", {Dir("home"), Dir("tmp"), Dir(".snapshots", true)});
+    f.Add("/home/u", {Dir("Music"), Dir("docs"), Dir(".cache", true), File("x")});
+    DirModel m(f);
+    ASSERT_TRUE(m.Open("/home/u"));
+    const std::vector<Row> expected = {
+        {"/", "/", 0, true},
+        {"home", "/home", 1, true},
+        {"u", "/home/u", 2, true},
+        {"docs", "/home/u/docs", 3, false},
+        {"Music", "/home/u/Music", 3, false},
+    };
+    EXPECT_EQ(Rows(m), expected);
+    ASSERT_TRUE(m.Open("/"));
+    EXPECT_EQ(m.Path(), "/");
+    EXPECT_EQ(m.Items().size(), 3u);  // "/", home, tmp
+}
+
+TEST(DirModel, UncShareIsOneRoot) {
+    fake::FakeFolders f('\\');
+    f.Add("\\\\srv\\share\\d", {Dir("e")});
+    DirModel m(f);
+    ASSERT_TRUE(m.Open("\\\\srv\\share\\d"));
+    const std::vector<Row> expected = {
+        {"\\\\srv\\share\\", "\\\\srv\\share\\", 0, true},
+        {"d", "\\\\srv\\share\\d", 1, true},
+        {"e", "\\\\srv\\share\\d\\e", 2, false},
+    };
+    EXPECT_EQ(Rows(m), expected);
+}
+
+TEST(DirModel, BareDriveOpensTheFolderTheSystemKeepsForIt) {
+    auto f = WindowsTree();
+    DirModel m(f);
+    ASSERT_TRUE(m.Open("d:"));
+    EXPECT_EQ(m.Path(), "D:\\Work");
+    EXPECT_EQ(m.Items().front().text, "d:\\");
+}
+
+TEST(DirModel, FailureKeepsThePreviousFolderAndRaisesNothing) {
+    struct Case {
+        const char* path;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"C:\\Missing", Fault::NotFound},
+        {"C:\\Docs\\Archives", Fault::Denied},  // listed as a subfolder, but unreadable
+        {"e:", Fault::Unavailable},             // a drive without a medium
+        {"Docs", Fault::BadName},               // not a full path
+        {"c:Docs", Fault::BadName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto f = WindowsTree();
+        f.unreadable.insert("C:\\Docs\\Archives");
+        DirModel m(f);
+        ASSERT_TRUE(m.Open("C:\\Docs"));
+        const auto before = Rows(m);
+        int changes = 0;
+        m.SetOnChange([&] { ++changes; });
+        const Outcome o = m.Open(c.path);
+        EXPECT_FALSE(o);
+        EXPECT_EQ(o.fault, c.fault);
+        EXPECT_EQ(m.Path(), "C:\\Docs");
+        EXPECT_EQ(Rows(m), before);
+        EXPECT_EQ(m.CurrentIndex(), 1);
+        EXPECT_EQ(changes, 0);
+    }
+}
+
+TEST(DirModel, ChangeIsRaisedOnlyWhenThePathChanges) {
+    auto f = WindowsTree();
+    DirModel m(f);
+    std::vector<std::string> seen;
+    m.SetOnChange([&] { seen.push_back(m.Path()); });  // the model is up to date by then
+    ASSERT_TRUE(m.Open("C:\\Docs"));
+    ASSERT_TRUE(m.Open("C:\\Docs\\"));  // the same folder, read again
+    ASSERT_TRUE(m.Open("C:\\Docs\\sub"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"C:\\Docs", "C:\\Docs\\sub"}));
+}
+
+TEST(FileModel, ListsVisibleFilesSortedWithNoneSelected) {
+    auto f = WindowsTree();
+    FileModel m(f);
+    ASSERT_TRUE(m.Open("C:\\Docs\\sub"));
+    EXPECT_EQ(m.Names(), (std::vector<std::string>{"a.txt", "B.txt", "rapport.doc", "Zeta.txt"}));
+    EXPECT_EQ(m.Path(), "C:\\Docs\\sub");
+    EXPECT_EQ(m.Selected(), -1);
+    EXPECT_EQ(m.FileName(), "");
+}
+
+TEST(FileModel, OneSelectionAtATimeAndOpenClearsIt) {
+    auto f = WindowsTree();
+    FileModel m(f);
+    ASSERT_TRUE(m.Open("C:\\Docs\\sub"));
+    m.Select(2);
+    EXPECT_EQ(m.FileName(), "rapport.doc");
+    m.Select(0);
+    EXPECT_EQ(m.FileName(), "a.txt");
+    for (int outside : {-1, 4, 99}) {
+        m.Select(outside);
+        EXPECT_EQ(m.Selected(), -1);
+        EXPECT_EQ(m.FileName(), "");
+    }
+    m.Select(1);
+    ASSERT_TRUE(m.Open("C:\\Docs"));
+    EXPECT_EQ(m.FileName(), "");
+    EXPECT_EQ(m.Names(), std::vector<std::string>{"b.txt"});
+}
+
+TEST(FileModel, FailedOpenKeepsFolderNamesAndSelection) {
+    auto f = WindowsTree();
+    f.unreadable.insert("C:\\Docs\\Archives");
+    FileModel m(f);
+    ASSERT_TRUE(m.Open("C:\\Docs\\sub"));
+    m.Select(2);
+    EXPECT_FALSE(m.Open("C:\\Docs\\Archives"));
+    EXPECT_FALSE(m.Open("C:\\Nowhere"));
+    EXPECT_EQ(m.Path(), "C:\\Docs\\sub");
+    EXPECT_EQ(m.Names().size(), 4u);
+    EXPECT_EQ(m.FileName(), "rapport.doc");
+}
+
+TEST(FileModel, RefreshReadsAgainAndKeepsTheSelectionWhileItsNameIsThere) {
+    auto f = WindowsTree();
+    FileModel m(f);
+    ASSERT_TRUE(m.Open("C:\\Docs\\sub"));
+    m.Select(3);  // Zeta.txt
+    auto& entries = f.folders["C:\\Docs\\sub"];
+    entries.push_back(File("0first.txt"));
+    m.Refresh();
+    EXPECT_EQ(m.Names().front(), "0first.txt");
+    EXPECT_EQ(m.FileName(), "Zeta.txt");
+
+    // After a destruction the name is gone and so is the selection.
+    std::erase_if(entries, [](const FolderEntry& e) { return e.name == "Zeta.txt"; });
+    m.Refresh();
+    EXPECT_EQ(m.FileName(), "");
+    EXPECT_EQ(m.Names().size(), 4u);
+
+    // A folder removed meanwhile shows nothing, and nothing can be destroyed from it.
+    m.Select(0);
+    f.folders.erase("C:\\Docs\\sub");
+    m.Refresh();
+    EXPECT_TRUE(m.Names().empty());
+    EXPECT_EQ(m.FileName(), "");
+    EXPECT_EQ(m.Path(), "C:\\Docs\\sub");
+}
+
+TEST(FileModel, DisplayGivesUtf8AndNothingOutsideTheList) {
+    fake::FakeFolders f('/');
+    f.Add("/d", {File("r\xe9sum\xe9.txt")});
+    FileModel m(f);
+    ASSERT_TRUE(m.Open("/d"));
+    EXPECT_EQ(m.Names().front(), "r\xe9sum\xe9.txt");
+    EXPECT_EQ(m.Display(0), "r\xc3\xa9sum\xc3\xa9.txt");
+    EXPECT_EQ(m.Display(1), "");
+    EXPECT_EQ(m.Display(-1), "");
+}
+
+TEST(NameLess, LettersWithoutCaseThenUpperCaseFirst) {
+    std::vector<std::string> names = {"b", "a10", "B", "_x", "a", "A", "a2", "Z"};
+    std::sort(names.begin(), names.end(), NameLess);
+    EXPECT_EQ(names, (std::vector<std::string>{"_x", "A", "a", "a10", "a2", "B", "b", "Z"}));
+}
+
+TEST(DriveItems, TextsOfDrivesAndVolumes) {
+    fake::FakeFolders f;
+    const std::vector<Volume> volumes = {
+        {"c:", "C:\\", "SYSTEME"},
+        {"D:", "D:\\", ""},
+        {"e:", "E:\\", "CL\xc9"},
+        {"/", "/", ""},
+        {"/media/u/KEY", "/media/u/KEY", "KEY"},
+    };
+    const auto items = DriveItems(volumes, f);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"c: [SYSTEME]", "c:"},
+        {"d:", "D:"},
+        {"e: [CL\xc3\x89]", "e:"},
+        {"/", "/"},
+        {"/media/u/KEY [KEY]", "/media/u/KEY"},
+    };
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].text, expected[i].first);
+        EXPECT_EQ(items[i].drive, expected[i].second);
+    }
+}
+
+TEST(DriveIndex, TheVolumeThatHoldsTheFolder) {
+    const std::vector<Volume> windows = {{"a:", "A:\\", ""}, {"c:", "C:\\", ""}, {"d:", "D:\\", ""}};
+    const std::vector<Volume> posix = {
+        {"/", "/", ""}, {"/media/usb", "/media/usb", ""}, {"/home", "/home", ""}};
+    struct Case {
+        const std::vector<Volume>* volumes;
+        char sep;
+        const char* folder;
+        int index;
+    };
+    const Case cases[] = {
+        {&windows, '\\', "C:\\Docs", 1},
+        {&windows, '\\', "c:\\", 1},
+        {&windows, '\\', "D:\\", 2},
+        {&windows, '\\', "Z:\\x", -1},
+        {&posix, '/', "/home/u", 2},
+        {&posix, '/', "/media/usb", 1},
+        {&posix, '/', "/media/usbstick", 0},  // a longer name is not inside the mount
+        {&posix, '/', "/HOME", 0},            // Linux names keep their case
+        {&posix, '/', "/", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(DriveIndex(*c.volumes, c.folder, c.sep), c.index);
+    }
+}
+
+}  // namespace
+}  // namespace zk
