@@ -214,6 +214,28 @@ TEST(Form1Commands, EventsWithoutHandlerDoNothing) {
     }
 }
 
+// The backends deliver events under the design's names: a handler bound under any
+// other name would never run.
+TEST(Form1Commands, EveryHandledEventIsBoundUnderADesignName) {
+    const std::pair<const char*, Event> handled[] = {
+        {"Form1", Event::MouseDown},     {"Form1", Event::MouseMove},   {"Drive1", Event::Change},
+        {"Dir1", Event::Change},         {"File1", Event::Click},       {"ImAlire1", Event::MouseMove},
+        {"ImaDetruit1", Event::MouseMove}, {"Imquit1", Event::MouseMove}, {"ImAlire2", Event::Click},
+        {"ImaDetruit2", Event::Click},   {"CmdOUI", Event::Click},      {"Command1", Event::Click},
+        {"Imquit2", Event::Click},
+    };
+    const FormDesign& design = Form1Design();
+    for (const auto& [control, event] : handled) {
+        SCOPED_TRACE(control);
+        EXPECT_TRUE(design.name == control || design.Find(control) != nullptr);
+        Rig r;
+        if (std::string_view(control) == "Imquit2")
+            EXPECT_THROW(r.Send(control, event), fake::FakeApp::Ended);
+        else
+            EXPECT_TRUE(r.Send(control, event));
+    }
+}
+
 TEST(Form1Panel, DestroyWithAFileOpensThePanelQuietly) {
     Rig r;
     r.file.selected = "rapport.doc";
