@@ -1,0 +1,68 @@
+#include "platform/win32/gui/application_win32.h"
+
+#include <vector>
+
+#include "platform/win32/gui/form_window.h"
+
+namespace zk::win32 {
+namespace {
+bool busy = false;
+}
+
+bool PointerBusy() { return busy; }
+
+void RefreshPointer() {
+    POINT at;
+    if (!GetCursorPos(&at)) return;
+    const HWND hwnd = WindowFromPoint(at);
+    DWORD process = 0;
+    if (!hwnd || (GetWindowThreadProcessId(hwnd, &process), process != GetCurrentProcessId()))
+        return;
+    // What the window would answer to the next move of the pointer.
+    const LRESULT hit = SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+    if (!SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+                      MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE)))
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void Win32Application::SetPointer(Pointer pointer) {
+    busy = pointer == Pointer::Hourglass;
+    // Right away: a busy handler lets no WM_SETCURSOR through until it is done.
+    if (busy)
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    else
+        RefreshPointer();
+}
+
+void Win32Application::Beep() { MessageBeep(MB_OK); }
+
+void Win32Application::DoEvents() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Left for the message loop that owns it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        Deliver(msg);
+    }
+}
+
+void Win32Application::End() { ExitProcess(0); }
+
+void Deliver(MSG& msg) {
+    // A copy: a handler may build or destroy a window meanwhile.
+    const std::vector<FormWindow*> windows = FormWindow::All();
+    for (FormWindow* w : windows)
+        if (w->PreTranslate(msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+int RunMessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) Deliver(msg);
+    return static_cast<int>(msg.wParam);
+}
+
+}  // namespace zk::win32

@@ -1,0 +1,29 @@
+#pragma once
+// The application-wide services of the forms runtime: the pointer over every window
+// of the program, the beep, one pass of waiting events, the end; and the message loop.
+
+#include <windows.h>
+
+#include "platform/forms.h"
+
+namespace zk::win32 {
+
+class Win32Application final : public Application {
+public:
+    void SetPointer(Pointer pointer) override;
+    void Beep() override;
+    void DoEvents() override;
+    [[noreturn]] void End() override;
+};
+
+// True while the hourglass covers every window of the program.
+bool PointerBusy();
+// Puts the pointer shape that belongs where the pointer is now.
+void RefreshPointer();
+
+// One message: the windows' keyboard handling first, then its window procedure.
+void Deliver(MSG& msg);
+// Runs until WM_QUIT; returns its exit code.
+int RunMessageLoop();
+
+}  // namespace zk::win32

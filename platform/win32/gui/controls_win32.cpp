@@ -1,0 +1,425 @@
+#include "platform/win32/gui/controls_win32.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "forms/lists.h"
+#include "platform/win32/gui/text.h"
+
+namespace zk::win32 {
+namespace {
+
+constexpr int kDirRow = 16;    // room for the folder pictures
+constexpr int kFileRow = 13;   // one line of the 8.25 pt font
+constexpr int kDriveRow = 16;
+constexpr int kIndentStep = 8;  // pixels per level of the folder tree
+constexpr int kDropRows = 8;    // rows the drive list shows when open
+
+HINSTANCE Self() { return GetModuleHandleW(nullptr); }
+
+bool WindowVisible(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+HWND MakeChild(const wchar_t* cls, DWORD style, DWORD exStyle, const RECT& r, int extraHeight,
+               HWND parent, int id, const ControlDesign& design) {
+    return CreateWindowExW(exStyle, cls, nullptr,
+                           WS_CHILD | WS_CLIPSIBLINGS | style | (design.visible ? WS_VISIBLE : 0),
+                           r.left, r.top, r.right - r.left, r.bottom - r.top + extraHeight, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Self(), nullptr);
+}
+
+void SetFont(FormWindow& form, HWND hwnd, const ControlDesign& design) {
+    SendMessageW(hwnd, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(form.Pictures().FontFor(design.fontSize, design.bold)),
+                 FALSE);
+}
+
+// Background and text of one row: the list's own colours, or the system's selection.
+void RowColors(FormWindow& form, HDC dc, const DRAWITEMSTRUCT& d, const ControlDesign& design) {
+    const bool selected = (d.itemState & ODS_SELECTED) != 0;
+    const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : FormWindow::Color(design.backColor);
+    FillRect(dc, &d.rcItem, form.BrushFor(back));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : FormWindow::Color(design.foreColor));
+}
+
+void RowText(FormWindow& form, HDC dc, const ControlDesign& design, const std::wstring& text,
+             RECT box) {
+    Selection font(dc, form.Pictures().FontFor(design.fontSize, design.bold));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+}
+
+void Outlined(HDC dc, COLORREF fill, COLORREF edge, const POINT* points, int n) {
+    Brush brush(CreateSolidBrush(fill));
+    Pen pen(CreatePen(PS_SOLID, 1, edge));
+    Selection b(dc, brush.get());
+    Selection p(dc, pen.get());
+    Polygon(dc, points, n);
+}
+
+// A folder, 16 x 12 at (x, y): closed, or open with its front flap down.
+void DrawFolder(HDC dc, int x, int y, bool open) {
+    const COLORREF edge = RGB(128, 96, 0), body = RGB(255, 224, 128), back = RGB(224, 176, 64);
+    const POINT shape[] = {{x, y + 1},      {x + 5, y + 1},   {x + 6, y + 2}, {x + 14, y + 2},
+                           {x + 14, y + 11}, {x, y + 11}};
+    Outlined(dc, open ? back : body, edge, shape, 6);
+    if (open) {
+        const POINT flap[] = {{x + 3, y + 5}, {x + 16, y + 5}, {x + 13, y + 11}, {x, y + 11}};
+        Outlined(dc, body, edge, flap, 4);
+    }
+}
+
+// A drive, 16 x 8 at (x, y), with its light.
+void DrawDrive(HDC dc, int x, int y) {
+    const POINT box[] = {{x, y}, {x + 15, y}, {x + 15, y + 7}, {x, y + 7}};
+    Outlined(dc, RGB(192, 192, 192), RGB(64, 64, 64), box, 4);
+    const POINT light[] = {{x + 11, y + 4}, {x + 13, y + 4}, {x + 13, y + 5}, {x + 11, y + 5}};
+    Outlined(dc, RGB(0, 192, 0), RGB(0, 128, 0), light, 4);
+}
+
+class DriveListItem final : public Item, public Control, public DriveList {
+public:
+    DriveListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
+        : Item(form, design, id) {
+        const RECT r = form.PixelRect(design);
+        hwnd_ = MakeChild(L"COMBOBOX",
+                          WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
+                              CBS_HASSTRINGS,
+                          0, r, kDropRows * kDriveRow, parent, id, design);
+        SetFont(form, hwnd_, design);
+        FitFieldHeight(r.bottom - r.top);
+        Fill();
+    }
+
+    HWND Hwnd() const override { return hwnd_; }
+    bool Visible() const override { return WindowVisible(hwnd_); }
+    void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
+
+    std::string Drive() const override {
+        const auto i = SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
+        if (i < 0 || i >= static_cast<LRESULT>(items_.size())) return {};
+        return items_[static_cast<std::size_t>(i)].drive;
+    }
+
+    void OnCommand(int code) override {
+        // Arrow keys on the closed list choose at once; in the open list the choice is
+        // made when it closes on an item.
+        if (code == CBN_SELCHANGE && SendMessageW(hwnd_, CB_GETDROPPEDSTATE, 0, 0)) return;
+        if (code == CBN_SELCHANGE || code == CBN_SELENDOK || code == CBN_CLOSEUP) Report();
+    }
+
+    bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
+        const HDC dc = d.hDC;
+        RowColors(form_, dc, d, design_);
+        if (d.itemID != static_cast<UINT>(-1) && d.itemID < items_.size()) {
+            DrawDrive(dc, d.rcItem.left + 2, d.rcItem.top + (d.rcItem.bottom - d.rcItem.top - 8) / 2);
+            RECT text = d.rcItem;
+            text.left += 22;
+            RowText(form_, dc, design_, Wide(items_[d.itemID].text), text);
+        }
+        if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &d.rcItem);
+        return true;
+    }
+
+private:
+    // The closed list is exactly as high as the design says.
+    void FitFieldHeight(int want) {
+        for (int k = 0; k < 4; ++k) {
+            RECT wr;
+            GetWindowRect(hwnd_, &wr);
+            const int have = wr.bottom - wr.top;
+            if (have == want) return;
+            const auto field = SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+            if (field <= 0) return;
+            SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                         field + (want - have));
+        }
+    }
+
+    void Fill() {
+        Folders& folders = form_.Locations();
+        const auto volumes = folders.Volumes();
+        items_ = DriveItems(volumes, folders);
+        SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
+        for (const auto& item : items_) {
+            const std::wstring text = Wide(item.text);
+            SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        // The drive of the process's current folder.
+        const int best = DriveIndex(volumes, folders.CurrentFolder(), folders.Separator());
+        SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(best), 0);
+        reported_ = best;
+    }
+
+    void Report() {
+        const int i = static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
+        if (i < 0 || i == reported_) return;
+        reported_ = i;
+        form_.Raise(design_.name, Event::Change);
+    }
+
+    HWND hwnd_ = nullptr;
+    std::vector<DriveItem> items_;
+    int reported_ = -1;
+};
+
+class DirListItem final : public Item, public Control, public DirList {
+public:
+    DirListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
+        : Item(form, design, id), model_(form.Locations()) {
+        hwnd_ = MakeChild(L"LISTBOX",
+                          WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                          WS_EX_CLIENTEDGE, form.PixelRect(design), 0, parent, id, design);
+        SetFont(form, hwnd_, design);
+        // The lists start on the process's current folder, each by itself.
+        if (model_.Open(form.Locations().CurrentFolder())) Fill();
+    }
+
+    HWND Hwnd() const override { return hwnd_; }
+    bool Visible() const override { return WindowVisible(hwnd_); }
+    void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
+
+    std::string Path() const override { return model_.Path(); }
+    Outcome SetPath(const std::string& path) override {
+        const std::string before = model_.Path();
+        if (Outcome o = model_.Open(path); !o) return o;
+        Fill();
+        if (model_.Path() != before) form_.Raise(design_.name, Event::Change);
+        return Outcome::Ok();
+    }
+
+    void OnCommand(int code) override {
+        if (code == LBN_DBLCLK) OpenSelected();
+    }
+    bool OnEnter() override {
+        OpenSelected();
+        return true;
+    }
+
+    bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
+        const HDC dc = d.hDC;
+        RowColors(form_, dc, d, design_);
+        const auto& items = model_.Items();
+        if (d.itemID < items.size()) {
+            const DirItem& item = items[d.itemID];
+            const int x = d.rcItem.left + 2 + item.indent * kIndentStep;
+            DrawFolder(dc, x, d.rcItem.top + 2, item.opened);
+            RECT text = d.rcItem;
+            text.left = x + 20;
+            RowText(form_, dc, design_, Wide(item.text), text);
+        }
+        if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &d.rcItem);
+        return true;
+    }
+
+private:
+    void OpenSelected() {
+        const auto i = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
+        const auto& items = model_.Items();
+        if (i < 0 || i >= static_cast<LRESULT>(items.size())) return;
+        // A copy: opening rebuilds the items.
+        const std::string path = items[static_cast<std::size_t>(i)].path;
+        form_.OpenFolder(design_.name, path);
+    }
+
+    void Fill() {
+        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
+        for (const auto& item : model_.Items()) {
+            const std::wstring text = Wide(item.text);
+            SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(model_.CurrentIndex()), 0);
+        SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+
+    HWND hwnd_ = nullptr;
+    DirModel model_;
+};
+
+class FileListItem final : public Item, public Control, public FileList {
+public:
+    FileListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
+        : Item(form, design, id), model_(form.Locations()) {
+        hwnd_ = MakeChild(L"LISTBOX",
+                          WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                          WS_EX_CLIENTEDGE, form.PixelRect(design), 0, parent, id, design);
+        SetFont(form, hwnd_, design);
+        if (model_.Open(form.Locations().CurrentFolder())) Fill();
+    }
+
+    HWND Hwnd() const override { return hwnd_; }
+    bool Visible() const override { return WindowVisible(hwnd_); }
+    void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
+
+    std::string Path() const override { return model_.Path(); }
+    Outcome SetPath(const std::string& path) override {
+        if (Outcome o = model_.Open(path); !o) return o;
+        Fill();
+        return Outcome::Ok();
+    }
+    std::string FileName() const override { return model_.FileName(); }
+    void Refresh() override {
+        model_.Refresh();
+        Fill();
+    }
+
+    void OnCommand(int code) override {
+        // A choice by mouse or keyboard.
+        if (code != LBN_SELCHANGE) return;
+        model_.Select(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)));
+        form_.Raise(design_.name, Event::Click);
+    }
+
+    bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
+        const HDC dc = d.hDC;
+        RowColors(form_, dc, d, design_);
+        if (d.itemID < model_.Names().size()) {
+            RECT text = d.rcItem;
+            text.left += 2;
+            RowText(form_, dc, design_, Wide(model_.Display(static_cast<int>(d.itemID))), text);
+        }
+        if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &d.rcItem);
+        return true;
+    }
+
+private:
+    void Fill() {
+        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < static_cast<int>(model_.Names().size()); ++i) {
+            const std::wstring text = Wide(model_.Display(i));
+            SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(model_.Selected()), 0);
+        SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+
+    HWND hwnd_ = nullptr;
+    FileModel model_;
+};
+
+// The common controls' progress bar over an int range scaled from the design's
+// floating-point maximum and value.
+class ProgressItem final : public Item, public ProgressBar {
+public:
+    ProgressItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
+        : Item(form, design, id) {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&icc);
+        hwnd_ = MakeChild(PROGRESS_CLASSW, 0, 0, form.PixelRect(design), 0, parent, id, design);
+        SendMessageW(hwnd_, PBM_SETRANGE32, 0, range_);
+        SendMessageW(hwnd_, PBM_SETPOS, 0, 0);
+    }
+
+    HWND Hwnd() const override { return hwnd_; }
+    bool Visible() const override { return WindowVisible(hwnd_); }
+    void SetVisible(bool visible) override {
+        ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+        // Shown by a busy handler: no message loop will paint it.
+        if (visible) Repaint();
+    }
+
+    void SetMax(double max) override {
+        max_ = max;
+        Apply();
+    }
+    double Max() const override { return max_; }
+    void SetValue(double value) override {
+        value_ = value;
+        Apply();
+        Pace();
+    }
+    double Value() const override { return value_; }
+
+private:
+    // A maximum below the value (a shorter file after a longer one) shows a full bar
+    // and lets the run go on.
+    void Apply() {
+        const double max = std::max(max_, 0.0);
+        int range;
+        double scale;
+        if (max <= static_cast<double>(INT_MAX)) {
+            range = std::max(1, static_cast<int>(std::lround(max)));
+            scale = max > 0 ? range / max : 0.0;
+        } else {
+            range = 1 << 30;
+            scale = range / max;
+        }
+        const double shown = std::clamp(value_, 0.0, max) * scale;
+        const int pos = std::clamp(static_cast<int>(std::lround(shown)), 0, range);
+        if (range != range_) {
+            range_ = range;
+            SendMessageW(hwnd_, PBM_SETRANGE32, 0, range_);
+        }
+        SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
+    }
+
+    // Repaints a few dozen times a second at most, and lets the system see the
+    // program alive now and then, while the handler that sets the value is busy.
+    void Pace() {
+        const ULONGLONG now = GetTickCount64();
+        if (!painted_ || now - lastPaint_ >= kPaintEvery || value_ >= max_) {
+            Repaint();
+            lastPaint_ = now;
+            painted_ = true;
+        }
+        if (now - lastPeek_ >= kPeekEvery) {
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            lastPeek_ = now;
+        }
+    }
+
+    void Repaint() {
+        const HWND root = GetAncestor(hwnd_, GA_ROOT);
+        RedrawWindow(root ? root : hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+
+    static constexpr ULONGLONG kPaintEvery = 40;  // ms
+    static constexpr ULONGLONG kPeekEvery = 250;  // ms
+
+    HWND hwnd_ = nullptr;
+    double max_ = 100, value_ = 0;  // the design's range is 0 to 100
+    int range_ = 100;
+    bool painted_ = false;
+    ULONGLONG lastPaint_ = 0, lastPeek_ = 0;
+};
+
+}  // namespace
+
+int ListRowHeight(Kind kind) {
+    switch (kind) {
+        case Kind::DirList: return kDirRow;
+        case Kind::FileList: return kFileRow;
+        case Kind::DriveList: return kDriveRow;
+        default: return kFileRow;
+    }
+}
+
+std::unique_ptr<Item> MakeDriveList(FormWindow& form, const ControlDesign& design, int id,
+                                    HWND parent) {
+    return std::make_unique<DriveListItem>(form, design, id, parent);
+}
+std::unique_ptr<Item> MakeDirList(FormWindow& form, const ControlDesign& design, int id,
+                                  HWND parent) {
+    return std::make_unique<DirListItem>(form, design, id, parent);
+}
+std::unique_ptr<Item> MakeFileList(FormWindow& form, const ControlDesign& design, int id,
+                                   HWND parent) {
+    return std::make_unique<FileListItem>(form, design, id, parent);
+}
+std::unique_ptr<Item> MakeProgressBar(FormWindow& form, const ControlDesign& design, int id,
+                                      HWND parent) {
+    return std::make_unique<ProgressItem>(form, design, id, parent);
+}
+
+}  // namespace zk::win32
