@@ -126,17 +126,17 @@ public:
     }
 
 private:
-    // The closed list is exactly as high as the design says.
+    // The closed list is exactly as high as the design says. Systems differ in what
+    // the field's height adds up to, so the height asked is corrected from the result.
     void FitFieldHeight(int want) {
-        for (int k = 0; k < 4; ++k) {
+        auto asked = static_cast<int>(SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        for (int k = 0; k < 4 && asked > 0; ++k) {
             RECT wr;
             GetWindowRect(hwnd_, &wr);
             const int have = wr.bottom - wr.top;
             if (have == want) return;
-            const auto field = SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-            if (field <= 0) return;
-            SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                         field + (want - have));
+            asked += want - have;
+            SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
         }
     }
 

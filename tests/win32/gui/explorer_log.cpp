@@ -1,0 +1,26 @@
+// Stands in for explorer.exe beside the test program (CreateProcess looks in the
+// caller's folder first): appends its command line and show state, one line per
+// start, to the file that ZK_EXPLORER_LOG names.
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/win32/win32_handle.h"
+
+int main() {
+    char log[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("ZK_EXPLORER_LOG", log, sizeof log);
+    if (n == 0 || n >= sizeof log) return 2;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoA(&startup);
+    const std::string line = std::string(GetCommandLineA()) + "|" +
+                             std::to_string(startup.wShowWindow) + "\n";
+    // Appends land whole even when two starts overlap.
+    zk::win32::Handle h(CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, 0, nullptr));
+    if (!h) return 3;
+    DWORD done = 0;
+    return WriteFile(h.get(), line.data(), static_cast<DWORD>(line.size()), &done, nullptr) ? 0 : 4;
+}

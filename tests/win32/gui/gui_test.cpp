@@ -1,0 +1,948 @@
+// The Win32 backend under Wine: the windows it builds from the designs, what they
+// show, and how they answer to pointer and keyboard messages; the program file's
+// version information and icon.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "about_window/frm_about.h"
+#include "main_window/form1.h"
+#include "platform/system.h"
+#include "platform/win32/gui/application_win32.h"
+#include "platform/win32/gui/art.h"
+#include "platform/win32/gui/handles.h"
+#include "platform/win32/gui/main_window_win32.h"
+#include "platform/win32/gui/text.h"
+#include "platform/win32/win32_handle.h"
+
+namespace zk::win32 {
+namespace {
+
+std::string gZerkane;  // Windows path of the built Zerkane.exe
+std::string gArt;      // Windows path of the artwork folder
+
+// A Unix path as Wine's Z: drive shows it.
+std::string FromUnix(const std::string& unix) {
+    std::string p = "Z:" + unix;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+// ---------------------------------------------------------------------------------
+// Pixels
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;  // 0x00RRGGBB, top-down
+    COLORREF At(int x, int y) const {
+        const std::uint32_t v = px[static_cast<std::size_t>(y) * w + x];
+        return RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+    }
+    int Count(RECT r, COLORREF c) const {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += At(x, y) == c;
+        return n;
+    }
+};
+
+Bitmap TopDownDib(HDC dc, int w, int h, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return Bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+}
+
+// What the window shows on the screen: its client area, children included.
+Shot Capture(HWND hwnd) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    Shot s;
+    s.w = rc.right;
+    s.h = rc.bottom;
+    ClientDC dc(hwnd);
+    MemoryDC mem(CreateCompatibleDC(dc.dc()));
+    void* bits = nullptr;
+    Bitmap dib = TopDownDib(dc.dc(), s.w, s.h, &bits);
+    {
+        Selection sel(mem.get(), dib.get());
+        BitBlt(mem.get(), 0, 0, s.w, s.h, dc.dc(), 0, 0, SRCCOPY);
+        GdiFlush();
+    }
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    s.px.assign(p, p + static_cast<std::size_t>(s.w) * s.h);
+    for (auto& v : s.px) v &= 0x00FFFFFF;
+    return s;
+}
+
+// A bitmap's own pixels, in the same form as a Shot.
+Shot PixelsOf(HBITMAP bitmap) {
+    BITMAP bm{};
+    GetObjectW(bitmap, sizeof bm, &bm);
+    Shot s;
+    s.w = bm.bmWidth;
+    s.h = bm.bmHeight;
+    s.px.resize(static_cast<std::size_t>(s.w) * s.h);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = s.w;
+    info.bmiHeader.biHeight = -s.h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ClientDC screen(nullptr);
+    GetDIBits(screen.dc(), bitmap, 0, static_cast<UINT>(s.h), s.px.data(), &info, DIB_RGB_COLORS);
+    for (auto& v : s.px) v &= 0x00FFFFFF;
+    return s;
+}
+
+// An icon drawn at 32 x 32 over a flat colour.
+Shot IconOver(HICON icon, COLORREF ground) {
+    ClientDC screen(nullptr);
+    MemoryDC mem(CreateCompatibleDC(screen.dc()));
+    void* bits = nullptr;
+    Bitmap dib = TopDownDib(screen.dc(), 32, 32, &bits);
+    Shot s;
+    {
+        Selection sel(mem.get(), dib.get());
+        RECT r{0, 0, 32, 32};
+        Brush b(CreateSolidBrush(ground));
+        FillRect(mem.get(), &r, b.get());
+        DrawIconEx(mem.get(), 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+    }
+    s.w = s.h = 32;
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    s.px.assign(p, p + 32 * 32);
+    for (auto& v : s.px) v &= 0x00FFFFFF;
+    return s;
+}
+
+// How many pixels of `region` (at `x`, `y` in the shot) differ from `picture`.
+int Differences(const Shot& shot, int x, int y, const Shot& picture) {
+    int n = 0;
+    for (int j = 0; j < picture.h; ++j)
+        for (int i = 0; i < picture.w; ++i)
+            n += shot.px[static_cast<std::size_t>(y + j) * shot.w + x + i] !=
+                 picture.px[static_cast<std::size_t>(j) * picture.w + i];
+    return n;
+}
+
+RECT Rect(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+
+// ---------------------------------------------------------------------------------
+// Input
+
+LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
+
+void Move(HWND hwnd, int x, int y, WPARAM keys = 0) {
+    SendMessageW(hwnd, WM_MOUSEMOVE, keys, At(x, y));
+}
+void LeftClick(HWND hwnd, int x, int y) {
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, At(x, y));
+}
+void LeftDoubleClick(HWND hwnd, int x, int y) {
+    LeftClick(hwnd, x, y);
+    SendMessageW(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, At(x, y));
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, At(x, y));
+}
+void Key(HWND hwnd, WPARAM vk) {
+    PostMessageW(hwnd, WM_KEYDOWN, vk, 1);
+    PostMessageW(hwnd, WM_KEYUP, vk, 0xC0000001);
+}
+
+// The cursor that the window under `screen` puts there.
+HCURSOR CursorAt(HWND hwnd, POINT client) {
+    POINT screen = client;
+    ClientToScreen(hwnd, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SetCursor(nullptr);
+    SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// ---------------------------------------------------------------------------------
+// The main window over the real services, in a folder of its own.
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        static int count = 0;
+        folder_ = std::string(temp) + "zkgui" + std::to_string(GetCurrentProcessId()) + "-" +
+                  std::to_string(++count);
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        CreateDirectoryA((folder_ + "\\sub").c_str(), nullptr);
+        WriteFile(folder_ + "\\alpha.txt", "hello");
+        WriteFile(folder_ + "\\beta.txt", "secret data");
+        WriteFile(folder_ + "\\sub\\inner.txt", "x");
+        GetCurrentDirectoryA(MAX_PATH, previous_);
+        SetCurrentDirectoryA(folder_.c_str());
+        files_ = MakeSystemFiles();
+        shell_ = MakeSystemShell();
+        folders_ = MakeSystemFolders();
+        main_ = std::make_unique<MainWindow>(art_, app_, *files_, *shell_, *folders_);
+        main_->Show();
+        app_.DoEvents();
+        hwnd_ = main_->Form().Hwnd();
+    }
+    void TearDown() override {
+        main_.reset();
+        app_.SetPointer(Pointer::Default);
+        app_.DoEvents();
+        SetCurrentDirectoryA(previous_);
+    }
+
+    FormWindow& Form() { return main_->Form(); }
+    HWND Child(const char* name) { return Form().ChildNamed(name); }
+    FormWindow* About() {
+        for (FormWindow* w : FormWindow::All())
+            if (w->Design().name == "frmAbout" && w->IsOpen()) return w;
+        return nullptr;
+    }
+    int OpenAboutWindows() {
+        int n = 0;
+        for (FormWindow* w : FormWindow::All()) n += w->Design().name == "frmAbout" && w->IsOpen();
+        return n;
+    }
+    // Lights a command and clicks its hover picture, as the pointer would.
+    void Command(int x, int y) {
+        Move(hwnd_, 20, 200);
+        Move(hwnd_, x, y);
+        LeftClick(hwnd_, x, y);
+        app_.DoEvents();
+    }
+    void SelectFile(int index) {
+        SendMessageW(Child("File1"), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Child("File1")), LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(Child("File1")));
+    }
+    HWND Button(const char* name) { return Child(name); }
+
+    static constexpr POINT kAbout{70, 47}, kDestroy{337, 327}, kQuit{428, 47}, kSurface{20, 200};
+
+    Art art_;
+    Win32Application app_;
+    std::unique_ptr<Files> files_;
+    std::unique_ptr<Shell> shell_;
+    std::unique_ptr<Folders> folders_;
+    std::unique_ptr<MainWindow> main_;
+    HWND hwnd_ = nullptr;
+    std::string folder_;
+    char previous_[MAX_PATH] = {};
+};
+
+TEST_F(MainWindowTest, IsABorderlessFixedWindowWithoutTaskBarButton) {
+    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    const LONG ex = GetWindowLongW(hwnd_, GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    EXPECT_FALSE(ex & WS_EX_TOPMOST) << "not topmost before the first press";
+    RECT client, window;
+    GetClientRect(hwnd_, &client);
+    GetWindowRect(hwnd_, &window);
+    EXPECT_EQ(client.right, 469);
+    EXPECT_EQ(client.bottom, 379);
+    EXPECT_EQ(window.right - window.left, 469);
+    EXPECT_EQ(window.bottom - window.top, 379);
+    wchar_t title[32] = {};
+    GetWindowTextW(hwnd_, title, 32);
+    EXPECT_STREQ(title, L"Form1");
+    EXPECT_TRUE(GetClassLongW(hwnd_, GCL_STYLE) & CS_DBLCLKS);
+    EXPECT_NE(GetClassLongPtrW(hwnd_, GCLP_HICON), 0);
+}
+
+// The pixel rectangles of the child windows, in their containers.
+TEST_F(MainWindowTest, ChildWindowsLieWhereTheDesignPutsThem) {
+    struct Case {
+        const char* name;
+        RECT expected;
+    } cases[] = {
+        {"Frame1", Rect(40, 280, 401, 65)},  {"ProgressBar1", Rect(40, 280, 401, 17)},
+        {"File1", Rect(232, 80, 209, 188)},  {"Drive1", Rect(40, 80, 177, 21)},
+        {"Dir1", Rect(40, 112, 177, 156)},   {"Command1", Rect(328, 40, 57, 17)},
+        {"CmdOUI", Rect(328, 16, 57, 17)},
+    };
+    for (const auto& c : cases) {
+        const HWND h = Child(c.name);
+        ASSERT_TRUE(h) << c.name;
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, c.expected.left) << c.name;
+        EXPECT_EQ(r.top, c.expected.top) << c.name;
+        EXPECT_EQ(r.right, c.expected.right) << c.name;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.name;
+    }
+    EXPECT_EQ(GetParent(Child("CmdOUI")), Child("Frame1"));
+    EXPECT_EQ(GetParent(Child("Frame1")), hwnd_);
+}
+
+TEST_F(MainWindowTest, ChildWindowsStackFrontToBackAsDesigned) {
+    std::vector<HWND> expected = {Child("Frame1"), Child("ProgressBar1"), Child("File1"),
+                                  Child("Drive1"), Child("Dir1")};
+    std::vector<HWND> got;
+    for (HWND h = GetWindow(hwnd_, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) got.push_back(h);
+    EXPECT_EQ(got, expected);
+    got.clear();
+    for (HWND h = GetWindow(Child("Frame1"), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        got.push_back(h);
+    EXPECT_EQ(got, (std::vector<HWND>{Child("Command1"), Child("CmdOUI")}));
+}
+
+TEST_F(MainWindowTest, StartsWithPanelProgressAndStatusHidden) {
+    EXPECT_FALSE(IsWindowVisible(Child("Frame1")));
+    EXPECT_FALSE(IsWindowVisible(Child("ProgressBar1")));
+    EXPECT_FALSE(Form().LabelNamed("Label1").Visible());
+    for (const char* name : {"File1", "Drive1", "Dir1"}) EXPECT_TRUE(IsWindowVisible(Child(name))) << name;
+    for (const char* name : {"ImAlire1", "ImaDetruit1", "Imquit1", "ImAlire2", "LblTitre1"})
+        EXPECT_TRUE(Form().ControlNamed(name).Visible()) << name;
+    // Shown inside the hidden panel; plain push buttons, neither default nor cancel.
+    for (const char* name : {"CmdOUI", "Command1"}) {
+        const LONG style = GetWindowLongW(Button(name), GWL_STYLE);
+        EXPECT_TRUE(style & WS_VISIBLE) << name;
+        EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON) << name;
+    }
+    wchar_t text[8];
+    GetWindowTextW(Button("CmdOUI"), text, 8);
+    EXPECT_STREQ(text, L"OUI");
+    GetWindowTextW(Button("Command1"), text, 8);
+    EXPECT_STREQ(text, L"NON");
+    EXPECT_EQ(GetWindowLongW(Child("Drive1"), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+    EXPECT_FALSE(GetWindowLongW(Child("File1"), GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
+}
+
+TEST_F(MainWindowTest, ControlsUseBoldMsSansSerifAtTheirSizes) {
+    struct Case {
+        const char* name;
+        LONG height;
+    } cases[] = {{"File1", -11}, {"Drive1", -11}, {"Dir1", -11}, {"CmdOUI", -13}, {"Command1", -13}};
+    for (const auto& c : cases) {
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(Child(c.name), WM_GETFONT, 0, 0));
+        ASSERT_TRUE(font) << c.name;
+        LOGFONTW lf{};
+        GetObjectW(font, sizeof lf, &lf);
+        EXPECT_STREQ(lf.lfFaceName, L"MS Sans Serif") << c.name;
+        EXPECT_EQ(lf.lfHeight, c.height) << c.name;
+        EXPECT_EQ(lf.lfWeight, FW_BOLD) << c.name;
+        EXPECT_EQ(lf.lfCharSet, ANSI_CHARSET) << c.name;
+        EXPECT_FALSE(lf.lfItalic || lf.lfUnderline || lf.lfStrikeOut) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, ListsStartOnTheCurrentFolder) {
+    EXPECT_EQ(Form().DirsNamed("Dir1").Path(), folder_);
+    EXPECT_EQ(Form().FilesNamed("File1").Path(), folder_);
+    EXPECT_EQ(SendMessageW(Child("File1"), LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(Child("File1"), LB_GETCURSEL, 0, 0), LB_ERR) << "none selected";
+    EXPECT_EQ(Form().FilesNamed("File1").FileName(), "");
+    // The folder tree ends with the current folder's subfolder.
+    const auto n = SendMessageW(Child("Dir1"), LB_GETCOUNT, 0, 0);
+    wchar_t last[MAX_PATH] = {};
+    SendMessageW(Child("Dir1"), LB_GETTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(last));
+    EXPECT_STREQ(last, L"sub");
+    const std::string drive = Form().DrivesNamed("Drive1").Drive();
+    ASSERT_FALSE(drive.empty());
+    EXPECT_TRUE(drive[0] == 'c' || drive[0] == 'C') << drive;
+    EXPECT_TRUE(main_->Handlers().module.state.CurrentFolder.empty());
+}
+
+TEST_F(MainWindowTest, FocusStartsOnTheFolderList) { EXPECT_EQ(GetFocus(), Child("Dir1")); }
+
+TEST_F(MainWindowTest, PointerShapesFollowTheControlUnderIt) {
+    const HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    const HCURSOR wait = LoadCursorW(nullptr, MAKEINTRESOURCEW(32514));
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(art_.Hand(), &info));
+    EXPECT_EQ(info.xHotspot, 12u);
+    EXPECT_EQ(info.yHotspot, 1u);
+    Bitmap mask(info.hbmMask), color(info.hbmColor);
+
+    EXPECT_EQ(CursorAt(hwnd_, kSurface), arrow);
+    EXPECT_EQ(CursorAt(hwnd_, kAbout), arrow) << "the resting picture takes the pointer";
+    EXPECT_EQ(CursorAt(Child("Dir1"), {20, 20}), art_.Hand());
+    EXPECT_EQ(CursorAt(Child("File1"), {20, 20}), art_.Hand());
+    EXPECT_EQ(CursorAt(Child("Drive1"), {20, 10}), art_.Hand());
+    Move(hwnd_, kAbout.x, kAbout.y);
+    EXPECT_EQ(CursorAt(hwnd_, kAbout), art_.Hand()) << "the hover picture, once uncovered";
+
+    app_.SetPointer(Pointer::Hourglass);
+    EXPECT_EQ(GetCursor(), wait);
+    EXPECT_EQ(CursorAt(hwnd_, kAbout), wait);
+    EXPECT_EQ(CursorAt(Child("File1"), {20, 20}), wait);
+    app_.SetPointer(Pointer::Default);
+    EXPECT_EQ(CursorAt(hwnd_, kSurface), arrow);
+}
+
+TEST_F(MainWindowTest, StartPictureShowsBackgroundCommandsListsAndTitle) {
+    const Shot s = Capture(hwnd_);
+    EXPECT_EQ(s.At(235, 20), RGB(192, 192, 192)) << "the silver face";
+    EXPECT_LE(GetRValue(s.At(1, 190)), 40) << "the dark outer edge";
+    struct Picture {
+        const char* name;
+        int x, y;
+    } pictures[] = {{"about_rest", 40, 32}, {"quit_rest", 413, 32}, {"destroy_rest", 287, 312}};
+    for (const auto& p : pictures)
+        EXPECT_EQ(Differences(s, p.x, p.y, PixelsOf(art_.BitmapNamed(p.name))), 0) << p.name;
+    EXPECT_EQ(s.At(330, 250), RGB(0x40, 0x40, 0x40)) << "the file list's dark ground";
+    EXPECT_GT(s.Count(Rect(236, 82, 100, 13), RGB(0xC0, 0xFF, 0xFF)), 10) << "light cyan names";
+    // The title: grey letters with a light edge above and left of them.
+    const RECT title = Rect(72, 304, 130, 41);
+    EXPECT_GT(s.Count(title, RGB(128, 128, 128)), 50);
+    EXPECT_GT(s.Count(title, RGB(224, 224, 224)), 20);
+    EXPECT_EQ(s.Count(Rect(40, 272, 401, 8), RGB(0xC0, 0xFF, 0xFF)), 0) << "no status text";
+}
+
+TEST_F(MainWindowTest, PointerLightsEachCommandAndTheSurfacePutsThemBack) {
+    struct Case {
+        const char* rest;
+        const char* hover;
+        POINT at;
+        int x, y;
+    } cases[] = {{"ImAlire1", "about_hover", kAbout, 40, 32},
+                 {"Imquit1", "quit_hover", kQuit, 413, 32},
+                 {"ImaDetruit1", "destroy_hover", kDestroy, 287, 312}};
+    for (const auto& c : cases) {
+        Move(hwnd_, c.at.x, c.at.y);
+        EXPECT_FALSE(Form().ControlNamed(c.rest).Visible()) << c.rest;
+        EXPECT_EQ(Differences(Capture(hwnd_), c.x, c.y, PixelsOf(art_.BitmapNamed(c.hover))), 0)
+            << c.hover;
+    }
+    Move(hwnd_, kSurface.x, kSurface.y);
+    for (const auto& c : cases) EXPECT_TRUE(Form().ControlNamed(c.rest).Visible()) << c.rest;
+}
+
+TEST_F(MainWindowTest, ReachingDestroyHidesTheStatusButAboutAndQuitDoNot) {
+    Label& label1 = Form().LabelNamed("Label1");
+    label1.SetCaption("message");
+    label1.SetVisible(true);
+    Move(hwnd_, kAbout.x, kAbout.y);
+    Move(hwnd_, kQuit.x, kQuit.y);
+    EXPECT_TRUE(label1.Visible());
+    Move(hwnd_, kDestroy.x, kDestroy.y);
+    EXPECT_FALSE(label1.Visible());
+    EXPECT_EQ(label1.Caption(), "message");
+}
+
+TEST_F(MainWindowTest, AboutCommandOpensOneAboutWindow) {
+    LeftClick(hwnd_, kAbout.x, kAbout.y);
+    EXPECT_EQ(OpenAboutWindows(), 0) << "the resting picture takes no click";
+    Command(kAbout.x, kAbout.y);
+    EXPECT_EQ(OpenAboutWindows(), 1);
+    Command(kAbout.x, kAbout.y);
+    EXPECT_EQ(OpenAboutWindows(), 1);
+    ASSERT_TRUE(About());
+    EXPECT_EQ(GetWindow(About()->Hwnd(), GW_OWNER), nullptr);
+}
+
+TEST_F(MainWindowTest, DestroyWithoutSelectionAsksForAFile) {
+    Command(kDestroy.x, kDestroy.y);
+    EXPECT_FALSE(IsWindowVisible(Child("Frame1")));
+    Label& label1 = Form().LabelNamed("Label1");
+    EXPECT_TRUE(label1.Visible());
+    EXPECT_EQ(label1.Caption(), "Vous devez choisir un fichier");
+    const Shot s = Capture(hwnd_);
+    EXPECT_GT(s.Count(Rect(40, 272, 401, 20), RGB(0xC0, 0xFF, 0xFF)), 50) << "the text is drawn";
+}
+
+TEST_F(MainWindowTest, KeyboardChoosesFilesInTheFileList) {
+    SetFocus(Child("File1"));
+    Key(Child("File1"), VK_DOWN);
+    app_.DoEvents();
+    EXPECT_EQ(Form().FilesNamed("File1").FileName(), "alpha.txt");
+    EXPECT_EQ(main_->Handlers().module.state.SelectedFileName, "alpha.txt");
+    Key(Child("File1"), VK_DOWN);
+    app_.DoEvents();
+    EXPECT_EQ(main_->Handlers().module.state.SelectedFileName, "beta.txt");
+}
+
+TEST_F(MainWindowTest, PanelOpensOverTheDestroyCommandAndNonClosesIt) {
+    SelectFile(1);
+    Command(kDestroy.x, kDestroy.y);
+    ASSERT_TRUE(IsWindowVisible(Child("Frame1")));
+    EXPECT_TRUE(IsWindowVisible(Button("CmdOUI")));
+    const Shot s = Capture(hwnd_);
+    const COLORREF face = RGB(0xE0, 0xE0, 0xE0);
+    EXPECT_EQ(s.At(300, 335), face) << "the Destroy picture is covered";
+    EXPECT_EQ(s.At(100, 340), face) << "the title is covered";
+    EXPECT_GT(s.Count(Rect(150, 280, 120, 13), RGB(255, 0, 0)), 20) << "the red caption";
+    // The two rules carry the border under the caption's leading blanks.
+    EXPECT_EQ(s.At(60, 288), RGB(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(s.At(60, 289), RGB(0xFF, 0xFF, 0xFF));
+    EXPECT_GT(s.Count(Rect(72, 296, 290, 41), GetSysColor(COLOR_BTNTEXT)), 100) << "the question";
+
+    RECT r;
+    GetClientRect(Button("Command1"), &r);
+    LeftClick(Button("Command1"), r.right / 2, r.bottom / 2);
+    app_.DoEvents();
+    EXPECT_FALSE(IsWindowVisible(Child("Frame1")));
+    EXPECT_EQ(ReadAll(folder_ + "\\beta.txt"), "secret data");
+}
+
+TEST_F(MainWindowTest, OuiDestroysTheSelectedFileIntoTheTrash) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    ASSERT_TRUE(xdg) << "wine-run gives the tests a Trash of their own";
+    const std::string trash = FromUnix(std::string(xdg) + "/Trash/files");
+    SelectFile(1);
+    Command(kDestroy.x, kDestroy.y);
+    RECT r;
+    GetClientRect(Button("CmdOUI"), &r);
+    LeftClick(Button("CmdOUI"), r.right / 2, r.bottom / 2);
+    app_.DoEvents();
+
+    EXPECT_FALSE(Exists(folder_ + "\\beta.txt"));
+    EXPECT_FALSE(Exists(folder_ + "\\a1"));
+    EXPECT_EQ(Form().LabelNamed("Label1").Caption(), "beta.txt a été détruit");
+    EXPECT_TRUE(Form().LabelNamed("Label1").Visible());
+    EXPECT_FALSE(IsWindowVisible(Child("ProgressBar1")));
+    EXPECT_EQ(SendMessageW(Child("File1"), LB_GETCOUNT, 0, 0), 1) << "the list was read again";
+    EXPECT_EQ(Form().ProgressNamed("ProgressBar1").Max(), 11.0);
+    // Wine's Recycle Bin is the freedesktop Trash; it may number a name it already holds.
+    bool found = false;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((trash + "\\a1*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (ReadAll(trash + "\\" + fd.cFileName) == std::string(11, ' ')) found = true;
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    EXPECT_TRUE(found) << "an a1 of 11 spaces in " << trash;
+}
+
+TEST_F(MainWindowTest, TabWalksTheFocusOrderAndPanelButtonsOnlyWhileShown) {
+    auto tab = [&](bool shift = false) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        Key(GetFocus(), VK_TAB);
+        app_.DoEvents();
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        return GetFocus();
+    };
+    EXPECT_EQ(tab(), Child("Drive1"));
+    EXPECT_EQ(tab(), Child("File1"));
+    EXPECT_EQ(tab(), Child("Dir1")) << "the hidden panel's buttons are skipped";
+    EXPECT_EQ(tab(true), Child("File1"));
+    SelectFile(0);
+    Command(kDestroy.x, kDestroy.y);
+    SetFocus(Child("File1"));
+    EXPECT_EQ(tab(), Button("CmdOUI"));
+    EXPECT_EQ(tab(), Button("Command1"));
+    EXPECT_EQ(tab(), Child("Dir1"));
+}
+
+TEST_F(MainWindowTest, EscPressesNothingAndEnterOnlyTheFocusedButton) {
+    SelectFile(1);
+    Command(kDestroy.x, kDestroy.y);
+    SetFocus(Button("CmdOUI"));
+    Key(Button("CmdOUI"), VK_ESCAPE);
+    app_.DoEvents();
+    EXPECT_TRUE(IsWindowVisible(Child("Frame1")));
+    SetFocus(Child("File1"));
+    Key(Child("File1"), VK_RETURN);
+    app_.DoEvents();
+    EXPECT_TRUE(IsWindowVisible(Child("Frame1"))) << "Enter on a list answers nothing";
+    SetFocus(Button("Command1"));
+    Key(Button("Command1"), VK_RETURN);
+    app_.DoEvents();
+    EXPECT_FALSE(IsWindowVisible(Child("Frame1")));
+    EXPECT_EQ(ReadAll(folder_ + "\\beta.txt"), "secret data") << "NON was pressed, not OUI";
+    EXPECT_EQ(GetFocus(), Child("Dir1")) << "the focus goes on from the hidden button";
+}
+
+TEST_F(MainWindowTest, FolderListOpensByEnterAndByDoubleClick) {
+    const HWND dir1 = Child("Dir1");
+    SetFocus(dir1);
+    Key(dir1, VK_DOWN);  // from the current folder to its subfolder
+    Key(dir1, VK_RETURN);
+    app_.DoEvents();
+    EXPECT_EQ(Form().DirsNamed("Dir1").Path(), folder_ + "\\sub");
+    EXPECT_EQ(Form().FilesNamed("File1").Path(), folder_ + "\\sub");
+    EXPECT_EQ(main_->Handlers().module.state.CurrentFolder, folder_ + "\\sub");
+    // A single click only selects; a double-click on the parent opens it.
+    const auto parent = SendMessageW(dir1, LB_GETCURSEL, 0, 0) - 1;
+    RECT item;
+    SendMessageW(dir1, LB_GETITEMRECT, static_cast<WPARAM>(parent), reinterpret_cast<LPARAM>(&item));
+    LeftClick(dir1, item.left + 40, item.top + 5);
+    app_.DoEvents();
+    EXPECT_EQ(Form().DirsNamed("Dir1").Path(), folder_ + "\\sub");
+    LeftDoubleClick(dir1, item.left + 40, item.top + 5);
+    app_.DoEvents();
+    EXPECT_EQ(Form().DirsNamed("Dir1").Path(), folder_);
+}
+
+TEST_F(MainWindowTest, ChoosingAnotherDriveMovesTheFolderList) {
+    const HWND drive1 = Child("Drive1");
+    const auto start = SendMessageW(drive1, CB_GETCURSEL, 0, 0);
+    ASSERT_GT(SendMessageW(drive1, CB_GETCOUNT, 0, 0), 1);
+    SetFocus(drive1);
+    Key(drive1, start > 0 ? VK_UP : VK_DOWN);
+    app_.DoEvents();
+    const std::string drive = Form().DrivesNamed("Drive1").Drive();
+    ASSERT_NE(SendMessageW(drive1, CB_GETCURSEL, 0, 0), start);
+    const std::string path = Form().DirsNamed("Dir1").Path();
+    EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, path.c_str(), 2, drive.c_str(), 2),
+              CSTR_EQUAL)
+        << path << " on " << drive;
+    EXPECT_EQ(main_->Handlers().module.state.CurrentFolder, path);
+}
+
+TEST_F(MainWindowTest, StatusLabelWrapsCentresAndCutsAtItsHeight) {
+    Label& label1 = Form().LabelNamed("Label1");
+    const COLORREF cyan = RGB(0xC0, 0xFF, 0xFF);
+    label1.SetCaption("abc");
+    label1.SetVisible(true);
+    Shot s = Capture(hwnd_);
+    long sum = 0, n = 0;
+    for (int y = 272; y < 290; ++y)
+        for (int x = 40; x < 441; ++x)
+            if (s.At(x, y) == cyan) sum += x, ++n;
+    ASSERT_GT(n, 0);
+    EXPECT_NEAR(static_cast<double>(sum) / n, 240.5, 3) << "centred";
+
+    // The running text: 85 blanks fill the first line, the words show on the second.
+    label1.SetCaption(std::string(85, ' ') + "Destruction en cours");
+    s = Capture(hwnd_);
+    EXPECT_EQ(s.Count(Rect(40, 272, 401, 14), cyan), 0);
+    EXPECT_GT(s.Count(Rect(40, 288, 401, 16), cyan), 50);
+
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "mot ";
+    label1.SetCaption(longText);
+    s = Capture(hwnd_);
+    EXPECT_GT(s.Count(Rect(40, 272, 401, 30), cyan), 200);
+    EXPECT_EQ(s.Count(Rect(40, 309, 401, 12), cyan), 0) << "nothing below the label's height";
+}
+
+TEST_F(MainWindowTest, RightPressOnTheSurfaceNeitherRaisesNorMoves) {
+    RECT before, after;
+    GetWindowRect(hwnd_, &before);
+    SendMessageW(hwnd_, WM_RBUTTONDOWN, MK_RBUTTON, At(kSurface.x, kSurface.y));
+    SendMessageW(hwnd_, WM_RBUTTONUP, 0, At(kSurface.x, kSurface.y));
+    app_.DoEvents();
+    GetWindowRect(hwnd_, &after);
+    EXPECT_FALSE(GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+// ---------------------------------------------------------------------------------
+// The progress bar's scaled range.
+
+TEST_F(MainWindowTest, ProgressBarScalesItsRangeAndOutlivesAShorterMaximum) {
+    ProgressBar& bar = Form().ProgressNamed("ProgressBar1");
+    const HWND h = Child("ProgressBar1");
+    EXPECT_EQ(SendMessageW(h, PBM_GETRANGE, FALSE, 0), 100) << "the design's range";
+    struct Case {
+        double max, value;
+        double shown;  // position / range
+    } cases[] = {
+        {100, 50, 0.5}, {1, 1, 1.0}, {5e9, 2.5e9, 0.5}, {4e9, 4e9, 1.0},
+        // A shorter file after a longer one: the value passes the maximum for a moment.
+        {10, 50, 1.0},
+    };
+    for (const auto& c : cases) {
+        bar.SetValue(c.value);
+        bar.SetMax(c.max);
+        bar.SetValue(c.value);
+        const auto range = SendMessageW(h, PBM_GETRANGE, FALSE, 0);
+        const auto pos = SendMessageW(h, PBM_GETPOS, 0, 0);
+        EXPECT_GT(range, 0);
+        EXPECT_NEAR(static_cast<double>(pos) / static_cast<double>(range), c.shown, 1e-6)
+            << c.max << " " << c.value;
+        EXPECT_EQ(bar.Max(), c.max);
+        EXPECT_EQ(bar.Value(), c.value);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// The About window
+
+class AboutWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Command(kAbout.x, kAbout.y);
+        ASSERT_TRUE(About());
+        about_ = About()->Hwnd();
+    }
+    RECT LinkRect() { return Rect(232, 376, 97, 17); }
+    HWND about_ = nullptr;
+};
+
+TEST_F(AboutWindowTest, IsAFixedToolWindowAtItsPlace) {
+    const LONG style = GetWindowLongW(about_, GWL_STYLE);
+    EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(GetWindowLongW(about_, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindow(about_, GW_OWNER), nullptr);
+    wchar_t title[8] = {L'x'};
+    GetWindowTextW(about_, title, 8);
+    EXPECT_STREQ(title, L"");
+    RECT client;
+    GetClientRect(about_, &client);
+    EXPECT_EQ(client.right, 560);
+    EXPECT_EQ(client.bottom, 400);
+    POINT origin{0, 0};
+    ClientToScreen(about_, &origin);
+    EXPECT_EQ(origin.x, 156);
+    EXPECT_EQ(origin.y, 121);
+}
+
+TEST_F(AboutWindowTest, ShowsItsItemsInTheirColours) {
+    const Shot s = Capture(about_);
+    EXPECT_EQ(s.At(5, 5), RGB(224, 224, 224));
+    EXPECT_EQ(s.At(234, 391), RGB(128, 255, 128)) << "the link's ground";
+    EXPECT_EQ(s.At(231, 391), RGB(0, 255, 0)) << "the frame outside the link";
+    EXPECT_EQ(s.At(232, 391), RGB(128, 255, 128)) << "the link covers the frame's inner half";
+    EXPECT_GT(s.Count(Rect(200, 8, 169, 33), RGB(255, 255, 255)), 30) << "white title";
+    EXPECT_GT(s.Count(Rect(224, 8, 137, 41), RGB(128, 128, 128)), 30) << "grey title";
+    EXPECT_GT(s.Count(Rect(72, 288, 417, 17), RGB(128, 0, 0)), 30) << "dark red disclaimer";
+    EXPECT_EQ(s.At(300, 312), RGB(255, 255, 255)) << "separator, white above";
+    EXPECT_EQ(s.At(300, 314), RGB(128, 128, 128)) << "separator, grey below";
+    // The skull, unstretched, its mask letting the ground through.
+    Shot skull = IconOver(art_.IconNamed("skull"), RGB(224, 224, 224));
+    EXPECT_EQ(Differences(s, 272, 248, skull), 0);
+}
+
+TEST_F(AboutWindowTest, LinkLightsUnderThePointerAndTheSurfaceTakesTheFrameAway) {
+    Move(about_, 280, 388);
+    Shot s = Capture(about_);
+    EXPECT_EQ(s.At(234, 391), RGB(192, 255, 192));
+    EXPECT_EQ(s.At(231, 391), RGB(0, 255, 0)) << "the frame stays";
+    Move(about_, 280, 399);
+    s = Capture(about_);
+    EXPECT_EQ(s.At(234, 391), RGB(128, 255, 128));
+    EXPECT_EQ(s.At(231, 391), RGB(224, 224, 224)) << "the frame is gone";
+    Move(about_, 280, 388);
+    EXPECT_EQ(Capture(about_).At(231, 391), RGB(224, 224, 224)) << "and stays gone";
+    // Closed and opened again: the design state comes back.
+    SendMessageW(about_, WM_CLOSE, 0, 0);
+    app_.DoEvents();
+    EXPECT_EQ(OpenAboutWindows(), 0);
+    Command(kAbout.x, kAbout.y);
+    ASSERT_TRUE(About());
+    EXPECT_EQ(Capture(About()->Hwnd()).At(231, 391), RGB(0, 255, 0));
+}
+
+TEST_F(AboutWindowTest, LinkHasItsTooltip) {
+    const HWND tip = About()->Tooltip();
+    ASSERT_TRUE(tip);
+    ASSERT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    wchar_t text[64] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.lpszText = text;
+    ASSERT_TRUE(SendMessageW(tip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)));
+    EXPECT_STREQ(text, L" Bienvenu !  ");
+    const RECT link = LinkRect();
+    EXPECT_TRUE(EqualRect(&tool.rect, &link));
+    EXPECT_EQ(tool.hwnd, about_);
+}
+
+TEST_F(AboutWindowTest, HourglassCoversItToo) {
+    app_.SetPointer(Pointer::Hourglass);
+    EXPECT_EQ(CursorAt(about_, {280, 388}), LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));
+}
+
+TEST_F(AboutWindowTest, EachClickOnTheLinkStartsExplorerOnce) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string log = std::string(temp) + "zk-explorer-" + std::to_string(GetCurrentProcessId());
+    DeleteFileA(log.c_str());
+    SetEnvironmentVariableA("ZK_EXPLORER_LOG", log.c_str());
+    auto lines = [&](std::size_t want) {
+        std::vector<std::string> got;
+        for (int i = 0; i < 100; ++i) {
+            std::istringstream in(ReadAll(log));
+            got.clear();
+            for (std::string l; std::getline(in, l);) got.push_back(l);
+            if (got.size() >= want) break;
+            Sleep(100);
+        }
+        return got;
+    };
+    Move(about_, 280, 388);
+    LeftClick(about_, 280, 388);
+    auto got = lines(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0].find("explorer.exe " + std::string(AuthorSiteAddress())), std::string::npos)
+        << got[0];
+    EXPECT_EQ(got[0].substr(got[0].size() - 2), "|2") << "minimised, activated";
+    // The second press of a double-click has no handler.
+    LeftDoubleClick(about_, 280, 388);
+    Sleep(1500);
+    EXPECT_EQ(lines(2).size(), 2u);
+    EXPECT_EQ(OpenAboutWindows(), 1) << "the window stays";
+    DeleteFileA(log.c_str());
+}
+
+// ---------------------------------------------------------------------------------
+// The program file.
+
+TEST(ProgramFile, VersionInformationReadsBack) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(gZerkane.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << gZerkane;
+    std::vector<char> data(size);
+    ASSERT_TRUE(GetFileVersionInfoA(gZerkane.c_str(), 0, size, data.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT len = 0;
+    ASSERT_TRUE(VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &len));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010001u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010001u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(data.data(), "\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &len));
+    ASSERT_EQ(len, 4u) << "one block";
+    EXPECT_EQ(translation[0], 0x040C);
+    EXPECT_EQ(translation[1], 0x04B0);
+
+    struct Case {
+        const char* name;
+        const char* utf8;
+    } cases[] = {
+        {"FileVersion", "1.01"},
+        {"ProductVersion", "1.01"},
+        {"ProductName", "Zerkane"},
+        {"InternalName", "Zerkane"},
+        {"OriginalFilename", "Zerkane.exe"},
+        {"FileDescription", "Anti-restauration de fichiers"},
+        {"Comments", "Zerkane de fichiers"},
+        {"CompanyName", "Zerkane"},
+        {"LegalCopyright", "© 2026 Zerkane"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring expected = Wide(c.utf8);
+        const std::wstring key = L"\\StringFileInfo\\040C04B0\\" + Wide(c.name);
+        wchar_t* wide = nullptr;
+        ASSERT_TRUE(VerQueryValueW(data.data(), key.c_str(), reinterpret_cast<void**>(&wide), &len))
+            << c.name;
+        EXPECT_EQ(std::wstring(wide), expected) << c.name;
+        // The ANSI reading, in the system's code page.
+        const std::string akey = std::string("\\StringFileInfo\\040C04B0\\") + c.name;
+        char* ansi = nullptr;
+        ASSERT_TRUE(VerQueryValueA(data.data(), akey.c_str(), reinterpret_cast<void**>(&ansi), &len))
+            << c.name;
+        wchar_t back[128] = {};
+        MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, 128);
+        EXPECT_EQ(std::wstring(back), expected) << c.name << " (ANSI)";
+    }
+}
+
+TEST(ProgramFile, FirstIconIsTheShredder) {
+    const std::wstring exe = Wide(gZerkane);
+    EXPECT_EQ(ExtractIconExW(exe.c_str(), -1, nullptr, nullptr, 0), 2u);
+    HICON large = nullptr;
+    ASSERT_EQ(ExtractIconExW(exe.c_str(), 0, &large, nullptr, 1), 1u);
+    Icon first(large);
+    const std::wstring dir = Wide(gArt);
+    Icon shredder(static_cast<HICON>(
+        LoadImageW(nullptr, (dir + L"\\shredder.ico").c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
+    Icon skull(static_cast<HICON>(
+        LoadImageW(nullptr, (dir + L"\\skull.ico").c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
+    ASSERT_TRUE(shredder && skull);
+    for (COLORREF ground : {RGB(255, 0, 255), RGB(0, 0, 0)}) {
+        const Shot got = IconOver(first.get(), ground);
+        EXPECT_EQ(Differences(got, 0, 0, IconOver(shredder.get(), ground)), 0);
+        EXPECT_GT(Differences(got, 0, 0, IconOver(skull.get(), ground)), 50);
+    }
+}
+
+struct FindMainWindow {
+    DWORD pid;
+    HWND found = nullptr;
+    static BOOL CALLBACK Visit(HWND h, LPARAM p) {
+        auto* f = reinterpret_cast<FindMainWindow*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t cls[32] = {};
+        GetClassNameW(h, cls, 32);
+        if (pid == f->pid && std::wstring(cls) == L"ZkForm1" && IsWindowVisible(h)) {
+            f->found = h;
+            return FALSE;
+        }
+        return TRUE;
+    }
+};
+
+// Quit ends the process at once, with exit code 0.
+TEST(ProgramFile, QuitCommandEndsTheProgram) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    std::string line = "\"" + gZerkane + "\"";
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &started));
+    Handle process(started.hProcess), thread(started.hThread);
+    WaitForInputIdle(process.get(), 20000);
+    FindMainWindow find{started.dwProcessId};
+    for (int i = 0; i < 200 && !find.found; ++i) {
+        EnumWindows(FindMainWindow::Visit, reinterpret_cast<LPARAM>(&find));
+        if (!find.found) Sleep(100);
+    }
+    ASSERT_TRUE(find.found);
+    PostMessageW(find.found, WM_MOUSEMOVE, 0, At(428, 47));
+    PostMessageW(find.found, WM_LBUTTONDOWN, MK_LBUTTON, At(428, 47));
+    PostMessageW(find.found, WM_LBUTTONUP, 0, At(428, 47));
+    ASSERT_EQ(WaitForSingleObject(process.get(), 20000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(process.get(), &code);
+    EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
+}  // namespace zk::win32
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--zerkane=", 0) == 0) zk::win32::gZerkane = zk::win32::FromUnix(a.substr(10));
+        if (a.rfind("--art=", 0) == 0) zk::win32::gArt = zk::win32::FromUnix(a.substr(6));
+    }
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&icc);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,35 @@
+# Sourced by the backend's test scripts: a private X server (Xvfb on a free display),
+# optionally a window manager, and their clean end with the Wine prefix's server.
+
+# start_x [wm]: sets DISPLAY; with "wm", openbox manages the windows.
+start_x() {
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$fdfile" ]; then
+    echo "xsession: Xvfb did not start" >&2
+    rm -f "$fdfile"
+    return 1
+  fi
+  export DISPLAY=":$(head -1 "$fdfile")"
+  rm -f "$fdfile"
+  wm_pid=
+  if [ "${1:-}" = wm ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    sleep 1
+  fi
+}
+
+# stop_x PREFIX: ends the prefix's Wine processes, the window manager and the server.
+stop_x() {
+  WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null || true
+}
