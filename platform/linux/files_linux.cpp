@@ -1,0 +1,254 @@
+#include "platform/linux/files_linux.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/linux/folders_linux.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace zk::linuxfs {
+
+static_assert(sizeof(off_t) == 8, "positions past 2 GiB need a 64-bit off_t");
+
+namespace {
+
+// One owned file descriptor.
+class Fd {
+public:
+    Fd() noexcept = default;
+    explicit Fd(int fd) noexcept : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+
+    int get() const noexcept { return fd_; }
+    explicit operator bool() const noexcept { return fd_ >= 0; }
+    // Closes now and tells whether the kernel reported an error: on NFS and the
+    // like a failed write may only show here. The descriptor is gone either way.
+    int Close() noexcept {
+        const int fd = std::exchange(fd_, -1);
+        if (fd < 0) return 0;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// A path holding a NUL would reach the system cut short, naming another file.
+bool Expressible(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+Outcome BadPath(const std::string& path) {
+    return path.empty() ? Fail(Fault::NotFound, ENOENT) : Fail(Fault::BadName, EINVAL);
+}
+
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// What fd is must be a regular file, and when `expected` is given, that very one.
+Outcome Check(int fd, const FileId* expected, struct stat& st) {
+    if (::fstat(fd, &st) != 0) return ErrnoFault(errno);
+    if (!S_ISREG(st.st_mode)) return Fail(Fault::NotRegular);
+    const FileId id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (expected && !(id == *expected)) return Fail(Fault::Changed);
+    return Outcome::Ok();
+}
+
+// O_PATH opens no file: no driver is called, a FIFO does not block, and with
+// O_NOFOLLOW a link is held as the link itself, so fstat tells what is there.
+Outcome Locate(const std::string& path, Fd& where) {
+    where = Fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!where) return ErrnoFault(errno);
+    return Outcome::Ok();
+}
+
+class LinuxOpenFile final : public OpenFile {
+public:
+    explicit LinuxOpenFile(Fd fd) : fd_(std::move(fd)) {}
+
+    Outcome Length(std::int64_t& length) override {
+        if (!fd_) return Fail(Fault::Other, EBADF);
+        struct stat st {};
+        if (::fstat(fd_.get(), &st) != 0) return ErrnoFault(errno);
+        length = static_cast<std::int64_t>(st.st_size);
+        return Outcome::Ok();
+    }
+
+    Outcome WriteAt(std::int64_t offset, const char* data, std::size_t size,
+                    std::size_t& written) override {
+        written = 0;
+        if (!fd_) return Fail(Fault::Other, EBADF);
+        if (offset < 0) return Fail(Fault::Other, EINVAL);
+        while (written < size) {
+            const ssize_t n = ::pwrite(fd_.get(), data + written, size - written,
+                                       static_cast<off_t>(offset + static_cast<std::int64_t>(written)));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return ErrnoFault(errno);
+            }
+            if (n == 0) return Fail(Fault::Io, EIO);  // would loop forever
+            written += static_cast<std::size_t>(n);
+        }
+        return Outcome::Ok();
+    }
+
+    Outcome Flush() override {
+        if (!fd_) return Fail(Fault::Other, EBADF);
+        if (::fdatasync(fd_.get()) != 0) return ErrnoFault(errno);
+        return Outcome::Ok();
+    }
+
+    Outcome Close() override {
+        if (const int e = fd_.Close(); e != 0) return ErrnoFault(e);
+        return Outcome::Ok();
+    }
+
+private:
+    Fd fd_;
+};
+
+}  // namespace
+
+Outcome ErrnoFault(int e) {
+    switch (e) {
+    case 0: return Fail(Fault::Other, 0);  // a failure that left no errno is still one
+    case ENOENT: return Fail(Fault::NotFound, e);
+    case EEXIST: return Fail(Fault::Exists, e);
+    case EACCES:
+    case EPERM:
+    case EROFS: return Fail(Fault::Denied, e);
+    case ETXTBSY:
+    case EBUSY: return Fail(Fault::Busy, e);
+    case ELOOP:
+    case ENXIO:
+    case EISDIR: return Fail(Fault::NotRegular, e);
+    case ENOSPC:
+    case EDQUOT: return Fail(Fault::NoSpace, e);
+    case EIO: return Fail(Fault::Io, e);
+    case ENAMETOOLONG: return Fail(Fault::TooLong, e);
+    case ENODEV:
+    case ENOMEDIUM: return Fail(Fault::Unavailable, e);
+    default: return Fail(Fault::Other, e);
+    }
+}
+
+Outcome LinuxFiles::Inspect(const std::string& path, FileId& id) {
+    if (!Expressible(path)) return BadPath(path);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return ErrnoFault(errno);
+    if (!S_ISREG(st.st_mode)) return Fail(Fault::NotRegular);
+    id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return Outcome::Ok();
+}
+
+Outcome LinuxFiles::MakeWritable(const std::string& path) {
+    if (!Expressible(path)) return BadPath(path);
+    Fd where;
+    if (Outcome o = Locate(path, where); !o) return o;
+    struct stat st {};
+    if (Outcome o = Check(where.get(), nullptr, st); !o) return o;
+    if (st.st_mode & S_IWUSR) return Outcome::Ok();
+
+    // Only the owner's write bit is added; the rest of the mode stays as it was.
+    const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
+    const std::string proc = ProcPath(where.get());
+    if (::chmod(proc.c_str(), mode) == 0) return Outcome::Ok();
+    int e = errno;
+    if (e == ENOENT) {
+        // No /proc. A read-only open of the name, checked to be the same file,
+        // still never follows a link.
+        Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd) return ErrnoFault(errno);
+        struct stat now {};
+        const FileId seen{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        if (Outcome o = Check(fd.get(), &seen, now); !o) return o;
+        if (::fchmod(fd.get(), mode) == 0) return Outcome::Ok();
+        e = errno;
+    }
+    // Someone else's file that a group or other bit already lets us write is fine.
+    if (e == EPERM && ::faccessat(AT_FDCWD, proc.c_str(), W_OK, AT_EACCESS) == 0)
+        return Outcome::Ok();
+    return ErrnoFault(e);
+}
+
+Outcome RenameByLink(const std::string& from, const std::string& to) {
+    if (!Expressible(from)) return BadPath(from);
+    if (!Expressible(to)) return BadPath(to);
+    // linkat without AT_SYMLINK_FOLLOW names the link itself, never its target.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return ErrnoFault(errno);
+    if (::unlink(from.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(to.c_str());  // back to the one name it had
+        return ErrnoFault(e);
+    }
+    return Outcome::Ok();
+}
+
+Outcome LinuxFiles::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (!Expressible(from)) return BadPath(from);
+    if (!Expressible(to)) return BadPath(to);
+    // Through syscall(): older C libraries have no renameat2 wrapper.
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                  RENAME_NOREPLACE) == 0)
+        return Outcome::Ok();
+    const int e = errno;
+    if (e == EINVAL || e == ENOSYS || e == EOPNOTSUPP) return RenameByLink(from, to);
+    return ErrnoFault(e);
+}
+
+Outcome LinuxFiles::OpenForOverwrite(const std::string& path, const FileId& expected,
+                                     std::unique_ptr<OpenFile>& file) {
+    if (!Expressible(path)) return BadPath(path);
+    // Never truncating; O_NONBLOCK and O_NOCTTY matter only if something other
+    // than a regular file got there, which the checks then refuse.
+    constexpr int kWrite = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+    // Look before opening: a device node must not even be opened for writing.
+    Fd where;
+    if (Outcome o = Locate(path, where); !o) return o;
+    struct stat st {};
+    if (Outcome o = Check(where.get(), &expected, st); !o) return o;
+
+    // Reopening the held file through /proc reaches that same inode, whatever the
+    // name points at by now. (That entry is a link of the kernel's own, so it is
+    // the one open here without O_NOFOLLOW.)
+    Fd fd(::open(ProcPath(where.get()).c_str(), kWrite));
+    if (!fd) {
+        if (errno != ENOENT) return ErrnoFault(errno);
+        fd = Fd(::open(path.c_str(), kWrite | O_NOFOLLOW));  // no /proc: the name once more
+        if (!fd) return ErrnoFault(errno);
+    }
+    if (Outcome o = Check(fd.get(), &expected, st); !o) return o;
+
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return ErrnoFault(errno);
+    file = std::make_unique<LinuxOpenFile>(std::move(fd));
+    return Outcome::Ok();
+}
+
+std::string LinuxFiles::DisplayName(const std::string& name) const { return ValidUtf8(name); }
+
+}  // namespace zk::linuxfs

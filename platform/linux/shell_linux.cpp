@@ -1,0 +1,89 @@
+#include "platform/linux/shell_linux.h"
+
+#include <gio/gio.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/linux/files_linux.h"
+
+namespace zk::linuxfs {
+
+namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct ErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+
+// Attributes of one process start.
+class SpawnAttributes {
+public:
+    SpawnAttributes() { ok_ = posix_spawnattr_init(&attr_) == 0; }
+    ~SpawnAttributes() {
+        if (ok_) posix_spawnattr_destroy(&attr_);
+    }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* get() { return ok_ ? &attr_ : nullptr; }
+
+private:
+    posix_spawnattr_t attr_{};
+    bool ok_ = false;
+};
+
+}  // namespace
+
+bool LinuxShell::DeleteToRecycleBin(const std::string& path) {
+    // GIO takes the path as bytes; a NUL would cut it short and name another file.
+    if (path.empty() || path.find('\0') != std::string::npos) return false;
+    std::unique_ptr<GFile, ObjectUnref> file(g_file_new_for_path(path.c_str()));
+    GError* raw = nullptr;
+    // The home Trash, or on another volume that volume's own; GIO never falls back
+    // to deleting, it fails instead.
+    const gboolean moved = g_file_trash(file.get(), nullptr, &raw);
+    std::unique_ptr<GError, ErrorFree> error(raw);
+    return moved && !error;
+}
+
+Outcome LinuxShell::OpenWebAddress(const std::string& address) {
+    if (address.find('\0') != std::string::npos) return Fail(Fault::BadName, EINVAL);
+
+    // The opener gets the signals in their default state and nothing blocked,
+    // whatever the toolkit did with ours.
+    SpawnAttributes attr;
+    if (posix_spawnattr_t* a = attr.get()) {
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(a, &none);
+        posix_spawnattr_setsigdefault(a, &all);
+        posix_spawnattr_setflags(a, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+
+    // The address is one argument and no shell sees it.
+    std::string program = "xdg-open";
+    std::string argument = address;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, program.c_str(), nullptr, attr.get(), argv, environ);
+    if (rc != 0) return ErrnoFault(rc);
+
+    // Not waited for, but reaped when it ends, so that no zombie stays behind.
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return Outcome::Ok();
+}
+
+}  // namespace zk::linuxfs

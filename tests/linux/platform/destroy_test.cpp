@@ -1,0 +1,387 @@
+// The destruction end to end on real files: the engine with headless controls,
+// the system's files and shell, and the freedesktop Trash checked both on disk
+// and through gio.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/messages.h"
+#include "engine/module1.h"
+#include "platform/system.h"
+#include "tests/fakes/fake_window.h"
+#include "tests/linux/platform/support.h"
+
+namespace zk {
+namespace {
+
+using test::Folder;
+using test::Trash;
+
+// The engine over the real services, with controls that only remember.
+struct Engine {
+    fake::Log log;
+    fake::FakeApp app{log};
+    fake::FakeDirList dir{log, ""};
+    fake::FakeFileList list{log, ""};
+    fake::FakeProgress progress{log};
+    fake::FakeLabel label{log, "Label1"};
+    std::unique_ptr<Files> files = MakeSystemFiles();
+    std::unique_ptr<Shell> shell = MakeSystemShell();
+    Module1 m{EngineWindow{app, dir, list, progress, label}, *files, *shell};
+
+    void Destroy(const std::string& folder, const std::string& name) {
+        dir.path = list.path = folder;
+        list.selected = name;
+        m.state.SelectedFileName = name;
+        m.DestroySelectedFile();
+    }
+    std::string Done(const std::string& name) const { return files->DisplayName(name) + text::kDestroyed; }
+};
+
+// The Trash holds exactly one entry that came from `from`: a file of `length`
+// spaces with a valid .trashinfo, which gio lists too.
+testing::AssertionResult TrashHoldsOnly(const std::string& from, std::int64_t length) {
+    const auto entries = Trash::Entries();
+    if (entries.size() != 1)
+        return testing::AssertionFailure() << entries.size() << " entries in the Trash, expected 1";
+    const std::string& entry = entries.front();
+    if (Trash::OriginalPath(entry) != from)
+        return testing::AssertionFailure() << entry << " came from " << Trash::OriginalPath(entry)
+                                           << ", expected " << from;
+    if (auto valid = Trash::Valid(Trash::Info(entry).value_or("")); !valid) return valid;
+    if (auto spaces = test::AllSpaces(Trash::FilePath(entry), length); !spaces) return spaces;
+    return test::GioListShows(entry);
+}
+
+class Destroy : public testing::Test {
+protected:
+    void SetUp() override { Trash::Clear(); }
+    void TearDown() override { Trash::Clear(); }
+};
+
+TEST_F(Destroy, FirstRunIsA1AndTheNextA2InAnotherFolderEvenOneEndingInASlash) {
+    Folder one("one"), two("two");
+    test::Put(one / "rapport.doc", "bonjour tout le monde");
+    test::Put(two / "notes.txt", "abc");
+    Engine e;
+
+    e.Destroy(one.path, "rapport.doc");
+    EXPECT_EQ(e.label.Caption(), e.Done("rapport.doc"));
+    EXPECT_TRUE(one.Names().empty());
+    ASSERT_TRUE(TrashHoldsOnly(one / "a1", 21));
+    Trash::Clear();
+
+    // "two/" + "/" + "a2": the doubled separator reaches the system as built.
+    e.Destroy(two.path + "/", "notes.txt");
+    EXPECT_EQ(e.label.Caption(), e.Done("notes.txt"));
+    EXPECT_TRUE(two.Names().empty());
+    EXPECT_TRUE(TrashHoldsOnly(two / "a2", 3));
+    EXPECT_EQ(e.app.beeps, 0);
+}
+
+// Lengths around the engine's block size: empty, one byte, a block and a byte more.
+class DestroyLength : public Destroy, public testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(DestroyLength, LeavesExactlyThatManySpacesInTheTrash) {
+    const auto length = static_cast<std::size_t>(GetParam());
+    Folder f;
+    std::string bytes(length, 'x');
+    for (std::size_t i = 0; i < length; i += 4093) bytes[i] = static_cast<char>(i % 251);
+    test::Put(f / "data.bin", bytes);
+    Engine e;
+
+    e.Destroy(f.path, "data.bin");
+    EXPECT_EQ(e.label.Caption(), e.Done("data.bin"));
+    EXPECT_TRUE(f.Names().empty());
+    EXPECT_TRUE(TrashHoldsOnly(f / "a1", GetParam()));
+    if (length > 0) {
+        EXPECT_EQ(e.progress.Max(), static_cast<double>(length));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, DestroyLength,
+                         testing::Values(0, 1, static_cast<std::int64_t>(Module1::kBlock) + 1));
+
+TEST_F(Destroy, AnExistingA1StopsItAtTheRenameWithBothFilesIntact) {
+    Folder f;
+    test::Put(f / "a1", "the user's own a1");
+    test::Put(f / "rapport.doc", "secret");
+    Engine e;
+
+    e.Destroy(f.path, "rapport.doc");
+    EXPECT_EQ(e.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Exists)));
+    EXPECT_EQ(test::Get(f / "a1"), "the user's own a1");
+    EXPECT_EQ(test::Get(f / "rapport.doc"), "secret");
+    EXPECT_TRUE(Trash::Entries().empty());
+}
+
+TEST_F(Destroy, AReadOnlyFileIsMadeWritableAndDestroyed) {
+    Folder f;
+    test::Put(f / "lecture.txt", "read only", 0444);
+    Engine e;
+
+    e.Destroy(f.path, "lecture.txt");
+    EXPECT_EQ(e.label.Caption(), e.Done("lecture.txt"));
+    ASSERT_TRUE(TrashHoldsOnly(f / "a1", 9));
+    EXPECT_EQ(test::Mode(Trash::FilePath(Trash::Entries().front())), 0644u);
+}
+
+// Names are bytes: whatever a folder can hold goes through, and the status text
+// is valid UTF-8 all the same.
+struct OddName {
+    const char* what;
+    std::string folder, file, shown;
+};
+
+class DestroyOddName : public Destroy, public testing::WithParamInterface<OddName> {};
+
+TEST_P(DestroyOddName, IsDestroyedAndShownInUtf8) {
+    const OddName& c = GetParam();
+    Folder f(c.folder);
+    test::Put(f / c.file, "contenu");
+    Engine e;
+
+    e.Destroy(f.path, c.file);
+    EXPECT_EQ(e.label.Caption(), c.shown + text::kDestroyed);
+    EXPECT_TRUE(f.Names().empty());
+    EXPECT_TRUE(TrashHoldsOnly(f / "a1", 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DestroyOddName,
+    testing::Values(
+        OddName{"latin1", "plain", "r\xe9sum\xe9 \xff.txt", "r\uFFFDsum\uFFFD \uFFFD.txt"},
+        OddName{"blanks", "plain", " deux  blancs .txt ", " deux  blancs .txt "},
+        OddName{"dash", "plain", "-rf", "-rf"},
+        OddName{"newline", "plain", "ligne\nsuivante", "ligne\nsuivante"},
+        OddName{"utf8", "plain", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
+        OddName{"long", "plain", std::string(250, 'n') + ".long", std::string(250, 'n') + ".long"},
+        OddName{"odd_folder", "dossier \xe9\n-x", "f", "f"},
+        OddName{"long_folder", std::string(240, 'd'), "f", "f"}),
+    [](const testing::TestParamInfo<OddName>& i) { return std::string(i.param.what); });
+
+// Things in a folder that are no regular file: refused before anything is
+// renamed or written, and left exactly as they were.
+struct Special {
+    const char* what;
+    bool rootOnly;
+    // Makes the thing at path; returns false (and says why) when it cannot.
+    std::function<bool(const std::string& path, std::string& why)> make;
+    // What changed about it; empty when it is still what was made.
+    std::function<std::string(const std::string& path)> changed;
+};
+
+class DestroyRefuses : public Destroy, public testing::WithParamInterface<Special> {};
+
+TEST_P(DestroyRefuses, LeavesItUntouchedUnderItsName) {
+    const Special& c = GetParam();
+    if (c.rootOnly && ::geteuid() != 0) GTEST_SKIP() << c.what << " needs root to be made";
+    Folder f;
+    std::string why;
+    if (!c.make(f / "victim", why)) GTEST_SKIP() << "cannot make a " << c.what << ": " << why;
+    Engine e;
+
+    e.Destroy(f.path, "victim");
+    EXPECT_EQ(e.label.Caption(), text::NotDestroyed("victim", Fail(Fault::NotRegular)));
+    EXPECT_EQ(e.app.beeps, 1);
+    EXPECT_FALSE(test::Exists(f / "a1"));
+    EXPECT_EQ(c.changed(f / "victim"), "");
+    EXPECT_TRUE(Trash::Entries().empty());
+}
+
+struct stat Lstat(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st;
+}
+
+// The link's target lies outside the folder, read-only, the worst case for a
+// follower of links.
+std::string Outside() { return test::Root() + "/outside-target"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DestroyRefuses,
+    testing::Values(
+        Special{"link", false,
+                [](const std::string& p, std::string& why) {
+                    ::unlink(Outside().c_str());
+                    test::Put(Outside(), "precious", 0444);
+                    if (::symlink(Outside().c_str(), p.c_str()) == 0) return true;
+                    why = std::strerror(errno);
+                    return false;
+                },
+                [](const std::string& p) -> std::string {
+                    char target[4096] = {};
+                    const ssize_t n = ::readlink(p.c_str(), target, sizeof target - 1);
+                    if (n <= 0 || Outside() != target) return "the link is gone or leads elsewhere";
+                    if (test::Get(Outside()) != "precious") return "the target was written";
+                    if (test::Mode(Outside()) != 0444) return "the target's mode changed";
+                    return "";
+                }},
+        Special{"fifo", false,
+                [](const std::string& p, std::string& why) {
+                    if (::mkfifo(p.c_str(), 0644) == 0) return true;
+                    why = std::strerror(errno);
+                    return false;
+                },
+                [](const std::string& p) -> std::string {
+                    return S_ISFIFO(Lstat(p).st_mode) ? "" : "no longer a FIFO";
+                }},
+        Special{"folder", false,
+                [](const std::string& p, std::string& why) {
+                    if (::mkdir(p.c_str(), 0755) == 0) return true;
+                    why = std::strerror(errno);
+                    return false;
+                },
+                [](const std::string& p) -> std::string {
+                    return S_ISDIR(Lstat(p).st_mode) ? "" : "no longer a folder";
+                }},
+        // The node of the null device (1:3), made by root, who could write any device.
+        Special{"device", true,
+                [](const std::string& p, std::string& why) {
+                    if (::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+                        return ::chmod(p.c_str(), 0666) == 0;  // past the umask
+                    why = std::strerror(errno);
+                    return false;
+                },
+                [](const std::string& p) -> std::string {
+                    const struct stat st = Lstat(p);
+                    const bool same = S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3) &&
+                                      (st.st_mode & 07777) == 0666;
+                    return same ? "" : "the device node changed";
+                }}),
+    [](const testing::TestParamInfo<Special>& i) { return std::string(i.param.what); });
+
+TEST_F(Destroy, GioRestoreBringsTheEmptiedFileBack) {
+    Folder f;
+    test::Put(f / "rapport.doc", "bonjour");
+    Engine e;
+    e.Destroy(f.path, "rapport.doc");
+    ASSERT_TRUE(TrashHoldsOnly(f / "a1", 7));
+
+    int rc = 0;
+    std::string all;
+    test::GioTrash("--restore trash:///a1", rc, all);
+    EXPECT_EQ(rc, 0) << all;
+    EXPECT_TRUE(test::AllSpaces(f / "a1", 7));
+    EXPECT_TRUE(Trash::Entries().empty());
+}
+
+// Just past 4 GiB, with a hole in the middle: every 32-bit boundary is crossed.
+TEST_F(Destroy, ASparseFileOfMoreThan4GiBIsOverwrittenToTheLastByte) {
+    constexpr std::int64_t kLength = (std::int64_t{4} << 30) + 4099;
+    struct statvfs vfs {};
+    ASSERT_EQ(::statvfs(test::Root().c_str(), &vfs), 0);
+    const auto room = static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+    if (room < kLength + (std::int64_t{512} << 20))
+        GTEST_SKIP() << "needs about 4.5 GiB free beside the tests, " << (room >> 20) << " MiB are";
+
+    Folder f;
+    const std::string path = f / "gros.iso";
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kLength), 0);
+        for (std::int64_t at : {std::int64_t{0}, (std::int64_t{1} << 31) - 1, std::int64_t{1} << 31,
+                                (std::int64_t{1} << 32) - 1, std::int64_t{1} << 32, kLength - 1})
+            ASSERT_EQ(::pwrite(fd, "Z", 1, at), 1);
+        ::close(fd);
+    }
+    Engine e;
+    e.Destroy(f.path, "gros.iso");
+    EXPECT_EQ(e.label.Caption(), e.Done("gros.iso"));
+    EXPECT_EQ(e.progress.Max(), static_cast<double>(kLength));
+    EXPECT_EQ(e.progress.Value(), static_cast<double>(kLength));
+    EXPECT_TRUE(TrashHoldsOnly(f / "a1", kLength));
+}
+
+// A volume of its own, from an ext4 image on a loop device: its Trash is the one
+// at its top, and it can be filled up.
+class LoopVolume {
+public:
+    explicit LoopVolume(int megabytes) {
+        image_ = test::Root() + "/volume-" + std::to_string(++count_) + ".img";
+        point = test::Root() + "/volume-" + std::to_string(count_);
+        if (::geteuid() != 0) {
+            why = "only root can mount a volume";
+            return;
+        }
+        ::mkdir(point.c_str(), 0755);
+        const std::string make = "truncate -s " + std::to_string(megabytes) + "M " + test::Quote(image_) +
+                                 " && mkfs.ext4 -q -F " + test::Quote(image_) + " >/dev/null 2>&1" +
+                                 " && mount -o loop " + test::Quote(image_) + " " + test::Quote(point) +
+                                 " 2>/dev/null";
+        mounted_ = std::system(make.c_str()) == 0;
+        if (!mounted_) why = "mkfs.ext4 or the loop mount failed";
+    }
+    ~LoopVolume() {
+        if (mounted_) std::system(("umount " + test::Quote(point)).c_str());
+        ::rmdir(point.c_str());
+        ::unlink(image_.c_str());
+    }
+    LoopVolume(const LoopVolume&) = delete;
+    LoopVolume& operator=(const LoopVolume&) = delete;
+    explicit operator bool() const { return mounted_; }
+
+    std::string point, why;
+
+private:
+    static inline int count_ = 0;
+    std::string image_;
+    bool mounted_ = false;
+};
+
+TEST_F(Destroy, OnAnotherVolumeTheFileGoesToThatVolumesOwnTrash) {
+    LoopVolume v(16);
+    if (!v) GTEST_SKIP() << v.why;
+    const std::string folder = v.point + "/docs";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    test::Put(folder + "/rapport.doc", "ailleurs");
+    Engine e;
+
+    e.Destroy(folder, "rapport.doc");
+    EXPECT_EQ(e.label.Caption(), e.Done("rapport.doc"));
+    const std::string trash = v.point + "/.Trash-" + std::to_string(::geteuid());
+    // The volume's Trash records the path from the volume's top.
+    const auto info = test::Get(trash + "/info/a1.trashinfo");
+    ASSERT_TRUE(info) << "no a1 in " << trash;
+    EXPECT_TRUE(Trash::Valid(*info));
+    EXPECT_NE(info->find("\nPath=docs/a1\n"), std::string::npos) << *info;
+    EXPECT_TRUE(test::AllSpaces(trash + "/files/a1", 8));
+    EXPECT_FALSE(test::Exists(folder + "/rapport.doc"));
+    EXPECT_TRUE(Trash::Entries().empty());
+}
+
+TEST_F(Destroy, AFullDiskLeavesThePartlyOverwrittenFileUnderItsTemporaryName) {
+    LoopVolume v(8);
+    if (!v) GTEST_SKIP() << v.why;
+    const std::string path = v.point + "/gros.bin";
+    {
+        // Bigger than the volume: the holes cannot all be filled.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, std::int64_t{64} << 20), 0);
+        ::close(fd);
+    }
+    Engine e;
+    e.Destroy(v.point, "gros.bin");
+    EXPECT_EQ(e.label.Caption(), text::LeftAs("gros.bin", "a1", Fail(Fault::NoSpace, ENOSPC)));
+    EXPECT_FALSE(test::Exists(path));
+    EXPECT_TRUE(test::Exists(v.point + "/a1"));
+    EXPECT_EQ(e.app.beeps, 1);
+}
+
+}  // namespace
+}  // namespace zk
