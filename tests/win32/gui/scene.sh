@@ -1,0 +1,66 @@
+# Sourced: starts Zerkane.exe under Wine in a folder of its own, seen as drive E:,
+# so that the folder list's rows are known: "e:\", "work", then the subfolders.
+#   start_zerkane PREFIX EXE ROOT  ->  sets zk_win (X window), zk_x, zk_y (client origin)
+# Needs start_x from xsession.sh first.
+
+# winepath_of PATH: a Unix path as Wine's Z: drive shows it.
+winepath_of() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+
+zk_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+zk_root=$(cd "$zk_here/../../.." && pwd)
+
+# Main window points, in client pixels.
+ZK_SURFACE="20 200"
+ZK_DESTROY="337 327"
+ZK_ABOUT="70 47"
+ZK_QUIT="428 47"
+ZK_OUI="396 304"
+zk_dir_row() { echo "100 $((112 + 2 + $1 * 16 + 8))"; }   # Dir1 row n
+zk_file_row() { echo "280 $((80 + 2 + $1 * 13 + 6))"; }   # File1 row n
+
+start_zerkane() {
+  local prefix=$1 exe=$2 root=$3
+  "$zk_root/scripts/wine-run" "$prefix" cmd /c exit >/dev/null 2>&1 || true
+  mkdir -p "$root/work"
+  ln -sfn "$root" "$prefix/dosdevices/e:"
+  (cd "$root/work" && exec "$zk_root/scripts/wine-run" "$prefix" "$exe" >/dev/null 2>&1) &
+  zk_pid=$!
+  zk_win=
+  for _ in $(seq 200); do
+    zk_win=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1)
+    [ -n "$zk_win" ] && break
+    sleep 0.1
+  done
+  [ -n "$zk_win" ] || { echo "scene: no main window" >&2; return 1; }
+  sleep 1
+  zk_where
+}
+
+# Refreshes zk_x, zk_y: the window's place on the screen.
+zk_where() {
+  eval "$(xdotool getwindowgeometry --shell "$zk_win")"
+  zk_x=$X
+  zk_y=$Y
+}
+
+# zk_move X Y / zk_click X Y [BUTTON]: real pointer input at a client point.
+zk_move() {
+  xdotool mousemove --sync $((zk_x + $1)) $((zk_y + $2))
+  sleep 0.2
+}
+zk_click() {
+  zk_move "$1" "$2"
+  xdotool click "${3:-1}"
+  sleep 0.4
+}
+zk_double_click() {
+  zk_move "$1" "$2"
+  xdotool click --repeat 2 --delay 80 1
+  sleep 0.6
+}
+
+# zk_pixel X Y: the screen's colour at a screen point, as rrggbb.
+zk_pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 |
+    sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'
+}
