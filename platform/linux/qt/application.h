@@ -1,0 +1,26 @@
+#pragma once
+// The program-wide services of the forms runtime over Qt.
+
+#include "platform/forms.h"
+
+namespace zk::qtui {
+
+// Before the QApplication exists: one design pixel is one screen pixel and text is
+// laid out at 96 dpi, whatever the screen reports.
+void PrepareQt();
+// After it exists: the same widget style on every desktop.
+void StyleApplication();
+
+class QtApplication final : public Application {
+public:
+    // The hourglass covers every window of the program, the About window included.
+    void SetPointer(Pointer pointer) override;
+    void Beep() override;
+    void DoEvents() override;
+    [[noreturn]] void End() override;
+
+private:
+    bool busy_ = false;
+};
+
+}  // namespace zk::qtui

@@ -1,0 +1,397 @@
+#include "platform/linux/qt/form_window.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/linux/qt/look.h"
+#include "platform/linux/qt/text_lines.h"
+#include "platform/linux/qt/widgets.h"
+#include "platform/linux/qt/x11.h"
+
+namespace zk::qtui {
+namespace {
+
+QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+[[noreturn]] void NoSuchControl(const FormDesign& form, std::string_view name, const char* kind) {
+    std::fprintf(stderr, "%.*s has no %s named %.*s\n", int(form.name.size()), form.name.data(),
+                 kind, int(name.size()), name.data());
+    std::abort();
+}
+
+int Buttons(Qt::MouseButtons b) {
+    int bits = kNoButton;
+    if (b & Qt::LeftButton) bits |= kLeftButton;
+    if (b & Qt::RightButton) bits |= kRightButton;
+    if (b & Qt::MiddleButton) bits |= kMiddleButton;
+    return bits;
+}
+
+int Shift(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+
+bool Focusable(Kind k) {
+    return k == Kind::FileList || k == Kind::DriveList || k == Kind::DirList || k == Kind::Button;
+}
+
+}  // namespace
+
+// ---- windowless controls ----
+
+PaintedControl::PaintedControl(FormWindow& form, const ControlDesign& design)
+    : form_(form),
+      design_(design),
+      visible_(design.visible),
+      caption_(design.text),
+      back_(design.backColor) {
+    if (design.fontSize > 0) font_ = DesignFont(form.Design(), design);
+    if (!design.picture.empty()) picture_ = Picture(design.picture);
+}
+
+void PaintedControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    form_.Invalidate(design_.container);
+}
+
+void PaintedControl::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    if (visible_) form_.Invalidate(design_.container);
+}
+
+void PaintedControl::SetBackColor(std::uint32_t color) {
+    if (color == back_) return;
+    back_ = color;
+    if (visible_) form_.Invalidate(design_.container);
+}
+
+QStringList PaintedControl::Lines() const {
+    const QFontMetricsF metrics(font_);
+    return LayOutLines(QString::fromStdString(caption_), PixelRect(design_).width(),
+                       design_.wordWrap,
+                       [&](const QString& s) { return metrics.horizontalAdvance(s); });
+}
+
+void PaintedControl::Paint(QPainter& painter) const {
+    switch (design_.kind) {
+        case Kind::Label: PaintLabel(painter); break;
+        case Kind::Picture:
+            painter.drawPixmap(PixelRect(design_).topLeft(), picture_);
+            break;
+        case Kind::Line: PaintLine(painter); break;
+        case Kind::Shape: PaintShape(painter); break;
+        default: break;
+    }
+}
+
+void PaintedControl::PaintLabel(QPainter& painter) const {
+    const QRect r = PixelRect(design_);
+    painter.save();
+    painter.setClipRect(r);
+    if (back_ != kNoColor) painter.fillRect(r, ToColor(back_));
+    painter.setFont(font_);
+    painter.setPen(ToColor(design_.foreColor));
+    const QFontMetricsF metrics(font_);
+    const int step = QFontMetrics(font_).height();
+    int top = r.top();
+    // Drawn from the top edge, line by line; what passes the bottom is clipped.
+    for (const QString& line : Lines()) {
+        if (top >= r.bottom() + 1) break;
+        const int width = int(metrics.horizontalAdvance(line));
+        int x = r.left();
+        if (design_.align == Align::Center) x += (r.width() - width) / 2;
+        if (design_.align == Align::Right) x = r.left() + r.width() - width;
+        painter.drawText(QPointF(x, top + metrics.ascent()), line);
+        top += step;
+    }
+    painter.restore();
+}
+
+void PaintedControl::PaintLine(QPainter& painter) const {
+    const int x1 = Px(design_.left), y1 = Px(design_.top);
+    const int x2 = Px(design_.x2), y2 = Px(design_.y2);
+    const int w = std::max(1, design_.lineWidth);
+    const QColor color = ToColor(design_.foreColor);
+    // Like the system's line drawing, the second end point is not drawn; a wide pen
+    // grows from the line downwards or rightwards first.
+    if (y1 == y2) {
+        painter.fillRect(QRect(std::min(x1, x2) + (x2 < x1 ? 1 : 0), y1 - (w - 1) / 2,
+                               std::abs(x2 - x1), w),
+                         color);
+    } else if (x1 == x2) {
+        painter.fillRect(QRect(x1 - (w - 1) / 2, std::min(y1, y2) + (y2 < y1 ? 1 : 0), w,
+                               std::abs(y2 - y1)),
+                         color);
+    } else {
+        painter.save();
+        painter.setPen(QPen(color, w));
+        painter.drawLine(x1, y1, x2, y2);
+        painter.restore();
+    }
+}
+
+void PaintedControl::PaintShape(QPainter& painter) const {
+    const QRect r = PixelRect(design_);
+    const int w = std::max(1, design_.lineWidth);
+    // The outline is centred on the rectangle's edge.
+    const int out = w / 2;
+    const QRect o = r.adjusted(-out, -out, out, out);
+    const QColor color = ToColor(design_.foreColor);
+    painter.fillRect(QRect(o.left(), o.top(), o.width(), w), color);
+    painter.fillRect(QRect(o.left(), o.bottom() - w + 1, o.width(), w), color);
+    painter.fillRect(QRect(o.left(), o.top(), w, o.height()), color);
+    painter.fillRect(QRect(o.right() - w + 1, o.top(), w, o.height()), color);
+}
+
+// ---- surfaces ----
+
+Surface::Surface(FormWindow& form, std::string_view container, QWidget* parent)
+    : QWidget(parent),
+      form_(form),
+      container_(container),
+      router_(
+          form.Design(), container, [&form](std::string_view name) { return form.IsVisible(name); },
+          [&form](std::string_view name, Event event, const MouseArgs& args) {
+              form.Deliver(name, event, args);
+          }),
+      hand_(HandCursor()) {
+    setMouseTracking(true);
+    // What happens on a surface is its own: a press on a panel is no press on the window.
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+Cursor Surface::CursorAt(QPoint pixel) const {
+    return router_.CursorAt(PixelToTwips(pixel.x()), PixelToTwips(pixel.y()));
+}
+
+void Surface::ShowCursorAt(QPoint pixel) {
+    const Cursor c = CursorAt(pixel);
+    if (c == shown_) return;
+    shown_ = c;
+    if (c == Cursor::Hand)
+        setCursor(hand_);
+    else
+        unsetCursor();
+}
+
+void Surface::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintFace(painter);
+    for (const ControlDesign* c :
+         PaintOrder(form_.Design(), container_,
+                    [this](std::string_view name) { return form_.IsVisible(name); }))
+        if (const PaintedControl* p = form_.Painted(c->name)) p->Paint(painter);
+}
+
+void Surface::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint p = event->position().toPoint();
+    router_.Move(PixelToTwips(p.x()), PixelToTwips(p.y()), Buttons(event->buttons()),
+                 Shift(event->modifiers()));
+    ShowCursorAt(p);
+}
+
+void Surface::Press(QMouseEvent* event, bool isDouble) {
+    event->accept();
+    const QPoint p = event->position().toPoint();
+    router_.Press(PixelToTwips(p.x()), PixelToTwips(p.y()), Buttons(event->button()), isDouble,
+                  Shift(event->modifiers()));
+    ShowCursorAt(p);
+}
+
+void Surface::mousePressEvent(QMouseEvent* event) { Press(event, false); }
+void Surface::mouseDoubleClickEvent(QMouseEvent* event) { Press(event, true); }
+
+void Surface::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint p = event->position().toPoint();
+    router_.Release(PixelToTwips(p.x()), PixelToTwips(p.y()), Buttons(event->button()),
+                    Shift(event->modifiers()));
+    ShowCursorAt(p);
+}
+
+bool Surface::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const ControlDesign* c =
+            router_.ControlAt(PixelToTwips(help->pos().x()), PixelToTwips(help->pos().y()));
+        if (c && !c->tooltip.empty()) {
+            QToolTip::showText(help->globalPos(), Utf8(c->tooltip), this, PixelRect(*c));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// ---- the window ----
+
+FormWindow::FormWindow(const FormDesign& design, Folders* folders) : design_(design) {
+    Build(folders);
+}
+
+FormWindow::~FormWindow() = default;
+
+QWidget& FormWindow::Window() { return *window_; }
+
+void FormWindow::Build(Folders* folders) {
+    auto window = std::make_unique<WindowSurface>(*this, design_);
+    surfaces_.emplace(std::string(design_.name), window.get());
+    widgets_.emplace(std::string(design_.name), window.get());
+    window_ = std::move(window);
+
+    for (const ControlDesign& c : design_.controls)
+        if (IsWindowless(c.kind))
+            painted_.emplace(std::string(c.name), std::make_unique<PaintedControl>(*this, c));
+
+    // Panels before what they hold; the table lists each container front to back.
+    std::vector<const ControlDesign*> pending;
+    for (const ControlDesign& c : design_.controls)
+        if (!IsWindowless(c.kind)) pending.push_back(&c);
+    std::stable_partition(pending.begin(), pending.end(),
+                          [](const ControlDesign* c) { return c->kind == Kind::Frame; });
+    for (const ControlDesign* c : pending) {
+        Surface* parent = SurfaceOf(c->container);
+        if (!parent) NoSuchControl(design_, c->container, "container");
+        QWidget* w = MakeWidget(*c, parent, folders);
+        w->setObjectName(Utf8(c->name));
+        w->setGeometry(PixelRect(*c));
+        // A windowed control's pointer input is its own, never its container's.
+        w->setAttribute(Qt::WA_NoMousePropagation);
+        if (!c->visible) w->hide();
+        widgets_.emplace(std::string(c->name), w);
+        widgetControls_.emplace(std::string(c->name), std::make_unique<WidgetControl>(w));
+    }
+    // Raised from back to front, so the first row of each container ends on top.
+    for (auto it = design_.controls.rbegin(); it != design_.controls.rend(); ++it)
+        if (!IsWindowless(it->kind)) widgets_.at(std::string(it->name))->raise();
+
+    OrderTabs();
+}
+
+QWidget* FormWindow::MakeWidget(const ControlDesign& c, QWidget* parent, Folders* folders) {
+    const bool list = c.kind == Kind::FileList || c.kind == Kind::DriveList || c.kind == Kind::DirList;
+    if (list && !folders) NoSuchControl(design_, c.name, "folder service for the list");
+    switch (c.kind) {
+        case Kind::Frame: {
+            auto* panel = new PanelSurface(*this, c, parent);
+            surfaces_.emplace(std::string(c.name), panel);
+            return panel;
+        }
+        case Kind::ProgressBar: return new ProgressBarWidget(parent);
+        case Kind::FileList: return new FileListWidget(*this, c, *folders, parent);
+        case Kind::DriveList: return new DriveCombo(*this, c, *folders, parent);
+        case Kind::DirList: return new DirListWidget(*this, c, *folders, parent);
+        case Kind::Button: return new PanelButton(*this, c, parent);
+        default: NoSuchControl(design_, c.name, "windowed control");
+    }
+}
+
+void FormWindow::OrderTabs() {
+    std::vector<const ControlDesign*> order;
+    for (const ControlDesign& c : design_.controls)
+        if (Focusable(c.kind)) order.push_back(&c);
+    std::stable_sort(order.begin(), order.end(), [](const ControlDesign* a, const ControlDesign* b) {
+        return a->tabIndex < b->tabIndex;
+    });
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(Widget(order[i - 1]->name), Widget(order[i]->name));
+    if (!order.empty()) Widget(order.front()->name)->setFocus(Qt::OtherFocusReason);
+}
+
+Surface* FormWindow::SurfaceOf(std::string_view container) const {
+    const auto it = surfaces_.find(container);
+    return it == surfaces_.end() ? nullptr : it->second;
+}
+
+QWidget* FormWindow::Widget(std::string_view name) const {
+    const auto it = widgets_.find(name);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+PaintedControl* FormWindow::Painted(std::string_view name) const {
+    const auto it = painted_.find(name);
+    return it == painted_.end() ? nullptr : it->second.get();
+}
+
+Control& FormWindow::ControlNamed(std::string_view name) {
+    if (PaintedControl* p = Painted(name)) return *p;
+    const auto it = widgetControls_.find(name);
+    if (it == widgetControls_.end()) NoSuchControl(design_, name, "control");
+    return *it->second;
+}
+
+Label& FormWindow::LabelNamed(std::string_view name) {
+    PaintedControl* p = Painted(name);
+    if (!p || p->Design().kind != Kind::Label) NoSuchControl(design_, name, "label");
+    return *p;
+}
+
+namespace {
+template <class T>
+T& WidgetAs(const FormWindow& form, std::string_view name, const char* kind) {
+    auto* w = dynamic_cast<T*>(form.Widget(name));
+    if (!w) NoSuchControl(form.Design(), name, kind);
+    return *w;
+}
+}  // namespace
+
+ProgressBarWidget& FormWindow::ProgressBarNamed(std::string_view name) {
+    return WidgetAs<ProgressBarWidget>(*this, name, "progress bar");
+}
+DriveCombo& FormWindow::DriveListNamed(std::string_view name) {
+    return WidgetAs<DriveCombo>(*this, name, "drive list");
+}
+DirListWidget& FormWindow::DirListNamed(std::string_view name) {
+    return WidgetAs<DirListWidget>(*this, name, "folder list");
+}
+FileListWidget& FormWindow::FileListNamed(std::string_view name) {
+    return WidgetAs<FileListWidget>(*this, name, "file list");
+}
+
+bool FormWindow::IsVisible(std::string_view name) const {
+    if (const PaintedControl* p = Painted(name)) return p->Visible();
+    if (const QWidget* w = Widget(name)) return !w->isHidden();
+    return false;
+}
+
+void FormWindow::Deliver(std::string_view control, Event event, const MouseArgs& args) {
+    if (sink_) sink_(control, event, args);
+}
+
+void FormWindow::DirOpen(std::string_view control, const std::string& path) {
+    if (onDirOpen_) onDirOpen_(control, path);
+}
+
+void FormWindow::Closed() {
+    if (onClose_) onClose_();
+}
+
+void FormWindow::Invalidate(std::string_view container) {
+    if (Surface* s = SurfaceOf(container)) s->update();
+}
+
+void FormWindow::Show() {
+    QWidget& w = *window_;
+    // Without the window system's scaling: the design's pixels are the screen's.
+    w.setFixedSize(Px(design_.clientWidth), Px(design_.clientHeight));
+    if (design_.left >= 0 && design_.top >= 0)
+        w.setGeometry(Px(design_.left), Px(design_.top), Px(design_.clientWidth),
+                      Px(design_.clientHeight));
+    KeepOffTaskbar(&w);
+    if (design_.title.empty()) ClearTitle(&w);
+    w.show();
+}
+
+}  // namespace zk::qtui

@@ -1,0 +1,178 @@
+#pragma once
+// A window built from its design table, the way a forms runtime builds a form.
+//
+// Windowless controls (labels, pictures, lines, shapes) have no widget: they are
+// painted on their container, back to front, beneath every windowed control of that
+// container, and the container's pointer input goes through the shared router, which
+// names the control that takes it. Windowed controls (panel, progress bar, lists,
+// buttons) are real widgets placed by the design. Every event ends in one sink, keyed
+// by the design's control names, where the window's handlers take it.
+
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/design.h"
+#include "forms/events.h"
+#include "forms/router.h"
+#include "platform/folders.h"
+#include "platform/forms.h"
+
+class QPainter;
+
+namespace zk::qtui {
+
+class FormWindow;
+
+// A windowless control: its run-time state, and how it is painted.
+class PaintedControl final : public Label {
+public:
+    PaintedControl(FormWindow& form, const ControlDesign& design);
+
+    void SetVisible(bool visible) override;
+    bool Visible() const override { return visible_; }
+    void SetCaption(const std::string& caption) override;
+    std::string Caption() const override { return caption_; }
+    void SetBackColor(std::uint32_t color) override;
+    std::uint32_t BackColor() const override { return back_; }
+
+    const ControlDesign& Design() const { return design_; }
+    // The caption broken into the lines that are painted, before clipping.
+    QStringList Lines() const;
+    QFont Font() const { return font_; }
+    void Paint(QPainter& painter) const;
+
+private:
+    void PaintLabel(QPainter& painter) const;
+    void PaintLine(QPainter& painter) const;
+    void PaintShape(QPainter& painter) const;
+
+    FormWindow& form_;
+    const ControlDesign& design_;
+    bool visible_;
+    std::string caption_;
+    std::uint32_t back_;
+    QFont font_;
+    QPixmap picture_;
+};
+
+// The face of a container (the window itself, or a panel): its own look, then its
+// windowless controls; its pointer input turned into the design's events.
+class Surface : public QWidget {
+public:
+    Surface(FormWindow& form, std::string_view container, QWidget* parent);
+
+    std::string_view Container() const { return container_; }
+    PointerRouter& Router() { return router_; }
+    // The pointer shape the surface shows at a point of its own (pixels).
+    Cursor CursorAt(QPoint pixel) const;
+
+protected:
+    virtual void PaintFace(QPainter& painter) = 0;
+
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+    FormWindow& form_;
+
+private:
+    void Press(QMouseEvent* event, bool isDouble);
+    void ShowCursorAt(QPoint pixel);
+
+    std::string container_;
+    PointerRouter router_;
+    QCursor hand_;
+    Cursor shown_ = Cursor::Arrow;
+};
+
+// Visibility of a windowed control: the widget's own hidden flag, as the design's
+// Visible property is the control's own whatever its container does.
+class WidgetControl final : public Control {
+public:
+    explicit WidgetControl(QWidget* widget) : widget_(widget) {}
+    void SetVisible(bool visible) override { widget_->setVisible(visible); }
+    bool Visible() const override { return !widget_->isHidden(); }
+
+private:
+    QWidget* widget_;
+};
+
+class ProgressBarWidget;
+class DriveCombo;
+class DirListWidget;
+class FileListWidget;
+
+class FormWindow {
+public:
+    using Sink = std::function<void(std::string_view control, Event event, const MouseArgs& args)>;
+    // The user opened a folder in a folder list (double-click or Enter).
+    using DirOpenFn = std::function<void(std::string_view control, const std::string& path)>;
+
+    // folders serves the drive, folder and file lists, which start on its current
+    // folder; a design without lists may pass nullptr.
+    explicit FormWindow(const FormDesign& design, Folders* folders = nullptr);
+    ~FormWindow();
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    const FormDesign& Design() const { return design_; }
+    QWidget& Window();
+    // The window's own face, or a panel's.
+    Surface* SurfaceOf(std::string_view container) const;
+    // A windowed control's widget, or the window by its own name; nullptr otherwise.
+    QWidget* Widget(std::string_view name) const;
+    PaintedControl* Painted(std::string_view name) const;
+
+    // The controls as the handlers see them; these abort on a name that the design
+    // does not have with that kind, as a form file that does not load would.
+    Control& ControlNamed(std::string_view name);
+    Label& LabelNamed(std::string_view name);
+    ProgressBarWidget& ProgressBarNamed(std::string_view name);
+    DriveCombo& DriveListNamed(std::string_view name);
+    DirListWidget& DirListNamed(std::string_view name);
+    FileListWidget& FileListNamed(std::string_view name);
+
+    bool IsVisible(std::string_view name) const;
+
+    void SetSink(Sink sink) { sink_ = std::move(sink); }
+    void SetOnDirOpen(DirOpenFn onDirOpen) { onDirOpen_ = std::move(onDirOpen); }
+    // The user closed the window (its close button, or the system's close command).
+    void SetOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+
+    void Deliver(std::string_view control, Event event, const MouseArgs& args = {});
+    void DirOpen(std::string_view control, const std::string& path);
+    void Closed();
+    // Repaints a container's windowless controls at the next paint.
+    void Invalidate(std::string_view container);
+
+    // Shows the window where the design puts it (or where the system places new
+    // windows), with the focus on the first control of the tab order.
+    void Show();
+
+private:
+    void Build(Folders* folders);
+    QWidget* MakeWidget(const ControlDesign& c, QWidget* parent, Folders* folders);
+    void OrderTabs();
+
+    const FormDesign& design_;
+    Sink sink_;
+    DirOpenFn onDirOpen_;
+    std::function<void()> onClose_;
+
+    std::map<std::string, std::unique_ptr<PaintedControl>, std::less<>> painted_;
+    std::map<std::string, std::unique_ptr<WidgetControl>, std::less<>> widgetControls_;
+    std::map<std::string, QWidget*, std::less<>> widgets_;
+    std::map<std::string, Surface*, std::less<>> surfaces_;
+    // Last: the widgets go first, while everything they paint from still exists.
+    std::unique_ptr<Surface> window_;
+};
+
+}  // namespace zk::qtui

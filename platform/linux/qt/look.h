@@ -1,0 +1,47 @@
+#pragma once
+// Design values in Qt's terms: pixel rectangles, colours, fonts, cursors and the
+// embedded artwork.
+
+#include <QByteArray>
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+#include <string_view>
+
+#include "forms/design.h"
+
+namespace zk::qtui {
+
+// Debian's stand-in for "MS Sans Serif": same role, a face that every desktop has.
+inline constexpr const char* kSansFace = "Liberation Sans";
+
+// The control's rectangle in its container, in pixels (15 twips to the pixel).
+QRect PixelRect(const ControlDesign& c);
+// A twips position of the container, for the pixel at p (its centre, so that the
+// pixel belongs to exactly the controls that are painted on it).
+inline int PixelToTwips(int p) { return p * kTwipsPerPixel + kTwipsPerPixel / 2; }
+
+// 0x00BBGGRR, or one of the system colours of the design.
+QColor ToColor(std::uint32_t color);
+
+// The design's font: points at 96 dpi become pixels, whatever the screen says.
+QFont DesignFont(std::string_view face, double points, bool bold);
+QFont DesignFont(const FormDesign& form, const ControlDesign& c);
+
+// A picture of the artwork by its resource name ("background", "quit_rest").
+QPixmap Picture(std::string_view name);
+QIcon WindowIcon(std::string_view name);
+// The hand of the lists and lit commands, with the hot spot written in its file.
+// Read afresh at each call: keep the result rather than asking for it per event.
+QCursor HandCursor();
+QCursor DesignCursor(Cursor cursor);
+
+// The hot spot of the first image of a .cur file; false when data is no cursor.
+bool CursorHotSpot(const QByteArray& data, QPoint& hotSpot);
+
+}  // namespace zk::qtui

@@ -1,0 +1,398 @@
+#include "platform/linux/qt/widgets.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/linux/qt/look.h"
+#include "platform/linux/qt/x11.h"
+
+namespace zk::qtui {
+namespace {
+
+QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+constexpr int kIndentRole = Qt::UserRole + 1;
+
+// The lists' own colours; the selection keeps the classic dark blue with white text,
+// and the scroll bars keep the application's look.
+void UseListColours(QWidget* w, const ControlDesign& c) {
+    QPalette pal = w->palette();
+    const QColor back = ToColor(c.backColor), text = ToColor(c.foreColor);
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        pal.setColor(role, back);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(role, text);
+    pal.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void KeepScrollBarsPlain(QAbstractScrollArea* area) {
+    area->verticalScrollBar()->setPalette(QGuiApplication::palette());
+    area->horizontalScrollBar()->setPalette(QGuiApplication::palette());
+}
+
+// A folder in the classic look: closed, or open with its flap forward.
+QIcon FolderIcon(bool open) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const QColor edge(96, 72, 0), back(200, 160, 40), front(248, 216, 96);
+    p.setPen(edge);
+    p.setBrush(back);
+    p.drawRect(1, 4, 13, 10);
+    p.drawRect(1, 2, 5, 2);
+    p.setBrush(front);
+    if (open) {
+        QPainterPath flap;
+        flap.moveTo(3.5, 7.5);
+        flap.lineTo(15.5, 7.5);
+        flap.lineTo(13.5, 14.5);
+        flap.lineTo(1.5, 14.5);
+        flap.closeSubpath();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawPath(flap);
+    } else {
+        p.drawRect(1, 5, 13, 9);
+    }
+    return QIcon(pm);
+}
+
+// Rows of one height; in the folder list each row steps right by its depth.
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    RowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        o.rect.setLeft(o.rect.left() + index.data(kIndentRole).toInt() * DirListWidget::kIndent);
+        // No dotted focus frame: the highlight alone shows the row.
+        o.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(height_);
+        return s;
+    }
+
+private:
+    int height_;
+};
+
+void SetUpList(QListWidget* list, FormWindow& form, const ControlDesign& c, int rowHeight) {
+    list->setFont(DesignFont(form.Design(), c));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new RowDelegate(rowHeight, list));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->setCursor(DesignCursor(c.cursor));
+    UseListColours(list, c);
+    KeepScrollBarsPlain(list);
+}
+
+}  // namespace
+
+// ---- window and panel faces ----
+
+WindowSurface::WindowSurface(FormWindow& form, const FormDesign& design)
+    : Surface(form, design.name, nullptr), design_(design), picture_(Picture(design.picture)) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (design.border == Border::None)
+        flags |= Qt::FramelessWindowHint;
+    else
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setWindowTitle(Utf8(design.title));
+    if (!design.icon.empty()) setWindowIcon(WindowIcon(design.icon));
+    setObjectName(Utf8(design.name));
+}
+
+void WindowSurface::PaintFace(QPainter& painter) {
+    const QColor back =
+        design_.backColor == kNoColor ? palette().color(QPalette::Window) : ToColor(design_.backColor);
+    painter.fillRect(rect(), back);
+    if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);  // unscaled, from the corner
+}
+
+void WindowSurface::closeEvent(QCloseEvent* event) {
+    event->accept();
+    form_.Closed();
+}
+
+PanelSurface::PanelSurface(FormWindow& form, const ControlDesign& design, QWidget* parent)
+    : Surface(form, design.name, parent), design_(design), font_(DesignFont(form.Design(), design)) {}
+
+int PanelSurface::BorderTop() const { return (QFontMetrics(font_).height() + 1) / 2; }
+
+void PanelSurface::PaintFace(QPainter& painter) {
+    const QColor face = ToColor(design_.backColor);
+    painter.fillRect(rect(), face);
+
+    // Etched: a dark line with a light one inside it, the light one outside at the
+    // bottom and right. Silver and white, the colours of the rules that carry the
+    // border on under the caption's blanks.
+    const QColor dark(192, 192, 192), light(255, 255, 255);
+    const int w = width(), h = height(), top = BorderTop();
+    painter.fillRect(QRect(0, top, w - 1, 1), dark);
+    painter.fillRect(QRect(1, top + 1, w - 3, 1), light);
+    painter.fillRect(QRect(0, top, 1, h - top - 1), dark);
+    painter.fillRect(QRect(1, top + 1, 1, h - top - 3), light);
+    painter.fillRect(QRect(0, h - 2, w - 1, 1), dark);
+    painter.fillRect(QRect(0, h - 1, w, 1), light);
+    painter.fillRect(QRect(w - 2, top, 1, h - top - 1), dark);
+    painter.fillRect(QRect(w - 1, top, 1, h - top), light);
+
+    // The caption on the face colour, blanks included: they clear the border too.
+    const QString caption = Utf8(design_.text);
+    const QFontMetrics metrics(font_);
+    painter.fillRect(QRect(kCaptionLeft, 0, metrics.horizontalAdvance(caption), metrics.height()),
+                     face);
+    painter.setFont(font_);
+    painter.setPen(ToColor(design_.foreColor));
+    painter.drawText(QPoint(kCaptionLeft, metrics.ascent()), caption);
+}
+
+// ---- buttons ----
+
+PanelButton::PanelButton(FormWindow& form, const ControlDesign& design, QWidget* parent)
+    : QPushButton(Utf8(design.text), parent) {
+    setFont(DesignFont(form.Design(), design));
+    setAutoDefault(false);
+    setDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QPushButton::clicked, this,
+            [&form, name = design.name] { form.Deliver(name, Event::Click); });
+}
+
+void PanelButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// ---- progress bar ----
+
+ProgressBarWidget::ProgressBarWidget(QWidget* parent) : QProgressBar(parent) {
+    setRange(0, kSteps);
+    setValue(0);
+    setTextVisible(false);
+}
+
+void ProgressBarWidget::SetMax(double max) {
+    max_ = max;
+    Follow();
+}
+
+void ProgressBarWidget::SetValue(double value) {
+    value_ = value;
+    Follow();
+}
+
+void ProgressBarWidget::Follow() {
+    // A value above the maximum shows a full bar: a run after a longer one sets the
+    // new maximum before its first value, and goes on from there.
+    const double ratio = max_ > 0 && value_ > 0 ? std::min(value_ / max_, 1.0) : 0.0;
+    target_ = int(ratio * kSteps);
+    if (!isVisible()) {
+        setValue(target_);
+        return;
+    }
+    // QProgressBar repaints itself at every visible step; while the engine runs that
+    // would be one picture per pixel of progress. Steps wait for the next picture.
+    if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs) {
+        sinceRepaint_.start();
+        setValue(target_);
+        // The whole window, so the running text beside the bar shows too.
+        window()->repaint();
+        FlushDisplay();
+    } else if (!pending_) {
+        // Whatever the last picture missed shows once the event loop runs again.
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            setValue(target_);
+        });
+    }
+}
+
+void ProgressBarWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void ProgressBarWidget::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void ProgressBarWidget::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+
+// ---- drive list ----
+
+DriveCombo::DriveCombo(FormWindow& form, const ControlDesign& design, Folders& folders,
+                       QWidget* parent)
+    : QComboBox(parent), form_(form), design_(design) {
+    const std::vector<Volume> volumes = folders.Volumes();
+    items_ = DriveItems(volumes, folders);
+    for (const DriveItem& item : items_) addItem(QString::fromStdString(item.text));
+    chosen_ = DriveIndex(volumes, folders.CurrentFolder(), folders.Separator());
+    setCurrentIndex(chosen_);
+
+    const QFont font = DesignFont(form.Design(), design);
+    setFont(font);
+    view()->setFont(font);
+    setFocusPolicy(Qt::StrongFocus);
+    UseListColours(this, design);
+    UseListColours(view(), design);
+    const QCursor cursor = DesignCursor(design.cursor);
+    setCursor(cursor);
+    view()->setCursor(cursor);
+    view()->viewport()->setCursor(cursor);
+
+    // Change only when another drive is chosen, by mouse or keyboard.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index == chosen_) return;
+        chosen_ = index;
+        form_.Deliver(design_.name, Event::Change);
+    });
+}
+
+std::string DriveCombo::Drive() const {
+    if (chosen_ < 0 || chosen_ >= int(items_.size())) return {};
+    return items_[std::size_t(chosen_)].drive;
+}
+
+// ---- folder list ----
+
+DirListWidget::DirListWidget(FormWindow& form, const ControlDesign& design, Folders& folders,
+                             QWidget* parent)
+    : QListWidget(parent),
+      form_(form),
+      design_(design),
+      model_(folders),
+      opened_(FolderIcon(true)),
+      closed_(FolderIcon(false)) {
+    SetUpList(this, form, design, kRowHeight);
+    setIconSize(QSize(16, 16));
+    // The list starts on the current folder; only later changes are Change events.
+    (void)model_.Open(folders.CurrentFolder());
+    Fill();
+    model_.SetOnChange([this] {
+        Fill();
+        form_.Deliver(design_.name, Event::Change);
+    });
+}
+
+Outcome DirListWidget::SetPath(const std::string& path) {
+    const Outcome o = model_.Open(path);
+    // The change handler may have moved the list on again: show where it ended.
+    if (o) Fill();
+    return o;
+}
+
+void DirListWidget::Fill() {
+    clear();
+    for (const DirItem& item : model_.Items()) {
+        auto* row = new QListWidgetItem(item.opened ? opened_ : closed_,
+                                        QString::fromStdString(item.text), this);
+        row->setData(kIndentRole, item.indent);
+    }
+    setCurrentRow(model_.CurrentIndex());
+    if (QListWidgetItem* current = currentItem()) scrollToItem(current);
+}
+
+void DirListWidget::OpenRow(int row) {
+    if (row < 0 || row >= int(model_.Items().size())) return;
+    form_.DirOpen(design_.name, model_.Items()[std::size_t(row)].path);
+}
+
+void DirListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) OpenRow(index.row());
+}
+
+void DirListWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        OpenRow(currentRow());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+// ---- file list ----
+
+FileListWidget::FileListWidget(FormWindow& form, const ControlDesign& design, Folders& folders,
+                               QWidget* parent)
+    : QListWidget(parent), form_(form), design_(design), model_(folders) {
+    SetUpList(this, form, design, kRowHeight);
+    (void)model_.Open(folders.CurrentFolder());
+    Fill(false);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!filling_) UserSelected();
+    });
+}
+
+Outcome FileListWidget::SetPath(const std::string& path) {
+    const Outcome o = model_.Open(path);
+    if (o) Fill(false);
+    return o;
+}
+
+void FileListWidget::Refresh() {
+    model_.Refresh();
+    Fill(true);
+}
+
+void FileListWidget::Fill(bool keepScroll) {
+    filling_ = true;
+    const int scroll = verticalScrollBar()->value();
+    clear();
+    for (int i = 0; i < int(model_.Names().size()); ++i)
+        addItem(QString::fromStdString(model_.Display(i)));
+    if (model_.Selected() >= 0) setCurrentRow(model_.Selected());
+    if (keepScroll) verticalScrollBar()->setValue(scroll);
+    filling_ = false;
+}
+
+void FileListWidget::UserSelected() {
+    const QList<QListWidgetItem*> chosen = selectedItems();
+    const int index = chosen.isEmpty() ? -1 : row(chosen.front());
+    if (index == model_.Selected()) return;
+    model_.Select(index);
+    form_.Deliver(design_.name, Event::Click);
+}
+
+QItemSelectionModel::SelectionFlags FileListWidget::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+    // One file stays selected: a click beside the names or a Ctrl-click does not
+    // take the selection away.
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        flags = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return flags;
+}
+
+void FileListWidget::keyPressEvent(QKeyEvent* event) {
+    // With nothing selected yet, the first arrow press selects the first file.
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (arrow && selectedItems().isEmpty() && count() > 0) {
+        event->accept();
+        setCurrentRow(0);
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+}  // namespace zk::qtui

@@ -1,0 +1,158 @@
+#pragma once
+// The windowed controls of a design, over Qt widgets.
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "forms/design.h"
+#include "forms/lists.h"
+#include "platform/folders.h"
+#include "platform/forms.h"
+#include "platform/linux/qt/form_window.h"
+
+namespace zk::qtui {
+
+// The top-level window's face: its background colour and picture.
+class WindowSurface final : public Surface {
+public:
+    WindowSurface(FormWindow& form, const FormDesign& design);
+
+protected:
+    void PaintFace(QPainter& painter) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    const FormDesign& design_;
+    QPixmap picture_;
+};
+
+// A panel (Frame): a face in its colour, an etched border, and its caption written
+// over the border's top edge with the face colour behind every character, blanks
+// included; then the panel's own windowless controls.
+class PanelSurface final : public Surface {
+public:
+    PanelSurface(FormWindow& form, const ControlDesign& design, QWidget* parent);
+    // Where the border's top edge runs, and where the caption starts (pixels).
+    int BorderTop() const;
+    static constexpr int kCaptionLeft = 8;
+
+protected:
+    void PaintFace(QPainter& painter) override;
+
+private:
+    const ControlDesign& design_;
+    QFont font_;
+};
+
+// A command button that is neither default nor cancel: Esc never presses it, and
+// Enter presses it only while it holds the focus.
+class PanelButton final : public QPushButton {
+public:
+    PanelButton(FormWindow& form, const ControlDesign& design, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The progress bar keeps its maximum and value as the engine gives them and shows
+// their ratio. The engine never yields while it runs, so the bar repaints the window
+// itself, at a bounded rate.
+class ProgressBarWidget final : public QProgressBar, public ProgressBar {
+public:
+    static constexpr int kSteps = 10000;
+    static constexpr int kRepaintMs = 33;  // about 30 pictures a second
+
+    explicit ProgressBarWidget(QWidget* parent);
+
+    void SetVisible(bool visible) override { setVisible(visible); }
+    bool Visible() const override { return !isHidden(); }
+    void SetMax(double max) override;
+    double Max() const override { return max_; }
+    void SetValue(double value) override;
+    double Value() const override { return value_; }
+
+protected:
+    // The bar takes the pointer over its rectangle: nothing beneath it sees a press.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void Follow();
+
+    double max_ = 100;
+    double value_ = 0;
+    int target_ = 0;       // the steps that the values ask for
+    bool pending_ = false;  // a later update of the shown steps is on its way
+    QElapsedTimer sinceRepaint_;
+};
+
+class DriveCombo final : public QComboBox, public DriveList {
+public:
+    DriveCombo(FormWindow& form, const ControlDesign& design, Folders& folders, QWidget* parent);
+    std::string Drive() const override;
+
+private:
+    FormWindow& form_;
+    const ControlDesign& design_;
+    std::vector<DriveItem> items_;
+    int chosen_ = -1;
+};
+
+class DirListWidget final : public QListWidget, public DirList {
+public:
+    static constexpr int kRowHeight = 16;
+    static constexpr int kIndent = 8;  // pixels per level
+
+    DirListWidget(FormWindow& form, const ControlDesign& design, Folders& folders, QWidget* parent);
+
+    std::string Path() const override { return model_.Path(); }
+    Outcome SetPath(const std::string& path) override;
+    const DirModel& Model() const { return model_; }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Fill();
+    void OpenRow(int row);
+
+    FormWindow& form_;
+    const ControlDesign& design_;
+    DirModel model_;
+    QIcon opened_, closed_;
+};
+
+class FileListWidget final : public QListWidget, public FileList {
+public:
+    FileListWidget(FormWindow& form, const ControlDesign& design, Folders& folders, QWidget* parent);
+
+    std::string Path() const override { return model_.Path(); }
+    Outcome SetPath(const std::string& path) override;
+    std::string FileName() const override { return model_.FileName(); }
+    void Refresh() override;
+    const FileModel& Model() const { return model_; }
+    static constexpr int kRowHeight = 13;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Fill(bool keepScroll);
+    void UserSelected();
+
+    FormWindow& form_;
+    const ControlDesign& design_;
+    FileModel model_;
+    bool filling_ = false;
+};
+
+}  // namespace zk::qtui

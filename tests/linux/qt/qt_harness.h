@@ -1,0 +1,99 @@
+#pragma once
+// What the Qt backend's tests share: the application set up as the program sets it
+// up, a folder tree in memory, a sink that writes events down, and picture helpers.
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/linux/qt/application.h"
+#include "platform/linux/qt/form_window.h"
+#include "tests/fakes/fake_lists.h"
+
+namespace zk::qtest {
+
+// The folders of an imagined home: the lists start in /home/ann/docs.
+inline void FillHome(fake::FakeFolders& f) {
+    using fake::Dir;
+    using fake::File;
+    f.current = "/home/ann/docs";
+    f.Add("/", {Dir("home"), Dir("tmp"), Dir("media")});
+    f.Add("/home", {Dir("ann")});
+    f.Add("/home/ann", {Dir("docs")});
+    f.Add("/home/ann/docs", {Dir("photos"), Dir("old"), File("b.txt"), File("a.txt"),
+                             File(".secret", true), File("rapport.doc")});
+    f.Add("/home/ann/docs/old", {File("x.bin")});
+    f.Add("/home/ann/docs/photos", {});
+    f.Add("/media", {Dir("usb")});
+    f.Add("/media/usb", {File("cle.txt")});
+    f.volumes = {{"/", "/", ""}, {"/media/usb", "/media/usb", "CLE"}};
+}
+
+// Every event a form delivers, as "control Event".
+struct Recorder {
+    std::vector<std::string> events;
+    std::vector<std::string> opened;  // folders opened in a folder list
+
+    void Attach(qtui::FormWindow& form) {
+        form.SetSink([this](std::string_view control, Event e, const MouseArgs&) {
+            events.push_back(std::string(control) + " " + Name(e));
+        });
+        form.SetOnDirOpen([this](std::string_view, const std::string& path) { opened.push_back(path); });
+    }
+    static const char* Name(Event e) {
+        switch (e) {
+            case Event::MouseMove: return "MouseMove";
+            case Event::MouseDown: return "MouseDown";
+            case Event::MouseUp: return "MouseUp";
+            case Event::Click: return "Click";
+            case Event::DblClick: return "DblClick";
+            case Event::Change: return "Change";
+        }
+        return "?";
+    }
+    int Count(const std::string& event) const {
+        int n = 0;
+        for (const auto& e : events) n += e == event;
+        return n;
+    }
+};
+
+inline QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+inline QImage Art(const char* file) {
+    return QImage(QStringLiteral(":/zk/art/") + QLatin1String(file)).convertToFormat(QImage::Format_RGB32);
+}
+
+inline bool Near(QRgb a, QColor b, int tolerance = 2) {
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+           std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+// How many pixels of the rectangle are (nearly) of the colour.
+inline int CountColour(const QImage& img, QRect r, QColor c, int tolerance = 2) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += Near(img.pixel(x, y), c, tolerance);
+    return n;
+}
+
+inline void ShowAndWait(QWidget& w) {
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+}
+
+}  // namespace zk::qtest
+
+// The program's own set-up around a test object.
+#define ZK_QT_TEST_MAIN(TestClass)                \
+    int main(int argc, char** argv) {             \
+        zk::qtui::PrepareQt();                    \
+        QApplication app(argc, argv);             \
+        zk::qtui::StyleApplication();             \
+        TestClass test;                           \
+        return QTest::qExec(&test, argc, argv);   \
+    }
