@@ -1,6 +1,8 @@
 #include "platform/linux/qt/form_window.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -208,8 +210,31 @@ void Surface::Press(QMouseEvent* event, bool isDouble) {
     ShowCursorAt(p);
 }
 
-void Surface::mousePressEvent(QMouseEvent* event) { Press(event, false); }
-void Surface::mouseDoubleClickEvent(QMouseEvent* event) { Press(event, true); }
+void Surface::mousePressEvent(QMouseEvent* event) {
+    // Qt delivers the second press of a double-click as a press and then once more as a
+    // double-click; the router wants it once, marked. So the double-click is told here,
+    // from the presses themselves, by the platform's own interval and distance.
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const QPointF at = event->globalPosition();
+    const bool isDouble =
+        hasPress_ && !lastWasDouble_ && event->button() == lastButton_ &&
+        event->timestamp() - lastPressTime_ < quint64(hints->mouseDoubleClickInterval()) &&
+        (at - lastPressAt_).manhattanLength() <= hints->mouseDoubleClickDistance();
+    hasPress_ = true;
+    lastWasDouble_ = isDouble;
+    lastButton_ = event->button();
+    lastPressTime_ = event->timestamp();
+    lastPressAt_ = at;
+    Press(event, isDouble);
+}
+
+void Surface::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Alone, without its press (the control pressed first has gone), it is the press.
+    if (!hasPress_ || event->timestamp() != lastPressTime_)
+        mousePressEvent(event);
+    else
+        event->accept();
+}
 
 void Surface::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();

@@ -91,6 +91,12 @@ private:
     PointerRouter router_;
     QCursor hand_;
     Cursor shown_ = Cursor::Arrow;
+    // The last press, to tell the second press of a double-click.
+    bool hasPress_ = false;
+    bool lastWasDouble_ = false;
+    Qt::MouseButton lastButton_ = Qt::NoButton;
+    quint64 lastPressTime_ = 0;
+    QPointF lastPressAt_;
 };
 
 // Visibility of a windowed control: the widget's own hidden flag, as the design's

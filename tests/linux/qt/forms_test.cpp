@@ -339,6 +339,28 @@ private slots:
         QCOMPARE(rec_.events, (std::vector<std::string>{c + " MouseDown", c + " MouseUp", c + " Click"}));
     }
 
+    void doubleClickOnASurface() {
+        // As a real double-click comes: two presses, close in time and place.
+        const QPoint at(90, 47);
+        const quint64 t = 1'000'000;
+        qtest::Mouse(&W(), QEvent::MouseButtonPress, at, Qt::LeftButton, t);
+        qtest::Mouse(&W(), QEvent::MouseButtonRelease, at, Qt::LeftButton, t + 50);
+        qtest::Mouse(&W(), QEvent::MouseButtonPress, at, Qt::LeftButton, t + 100);
+        qtest::Mouse(&W(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, t + 100);
+        qtest::Mouse(&W(), QEvent::MouseButtonRelease, at, Qt::LeftButton, t + 150);
+        QCOMPARE(rec_.events, (std::vector<std::string>{"ImAlire1 MouseDown", "ImAlire1 MouseUp",
+                                                        "ImAlire1 Click", "ImAlire1 DblClick",
+                                                        "ImAlire1 MouseUp"}));
+        // A press long after, or far away, starts anew.
+        rec_.events.clear();
+        qtest::Mouse(&W(), QEvent::MouseButtonPress, at, Qt::LeftButton, t + 5000);
+        qtest::Mouse(&W(), QEvent::MouseButtonRelease, at, Qt::LeftButton, t + 5050);
+        qtest::Mouse(&W(), QEvent::MouseButtonPress, at + QPoint(40, 0), Qt::LeftButton, t + 5100);
+        qtest::Mouse(&W(), QEvent::MouseButtonRelease, at + QPoint(40, 0), Qt::LeftButton, t + 5150);
+        QCOMPARE(rec_.Count("ImAlire1 Click"), 2);
+        QCOMPARE(rec_.Count("ImAlire1 DblClick"), 0);
+    }
+
     void rightPressOnTheSurfaceIsNoClick() {
         QTest::mouseClick(&W(), Qt::RightButton, {}, QPoint(20, 20));
         QCOMPARE(rec_.events, (std::vector<std::string>{"Form1 MouseDown", "Form1 MouseUp"}));
@@ -436,7 +458,7 @@ private slots:
         const QPoint old = dirs.visualItemRect(dirs.item(4)).center();
         QTest::mouseClick(dirs.viewport(), Qt::LeftButton, {}, old);
         QCOMPARE(rec_.opened.size(), 0u);
-        QTest::mouseDClick(dirs.viewport(), Qt::LeftButton, {}, old);
+        qtest::DoubleClick(dirs.viewport(), old);
         QCOMPARE(rec_.opened, std::vector<std::string>{"/home/ann/docs/old"});
         dirs.setFocus();
         dirs.setCurrentRow(1);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <string>
@@ -79,6 +80,23 @@ inline int CountColour(const QImage& img, QRect r, QColor c, int tolerance = 2) 
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) n += Near(img.pixel(x, y), c, tolerance);
     return n;
+}
+
+// One mouse event with its own time stamp (milliseconds), as a window system sends it.
+inline void Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, quint64 time) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, held, Qt::NoModifier);
+    e.setTimestamp(time);
+    QApplication::sendEvent(w, &e);
+}
+
+// QTest's double-click sends the double-click event alone and leaves the button held
+// for the tests that follow; this gives the whole sequence and lets the button go.
+inline void DoubleClick(QWidget* w, QPoint pos) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
 }
 
 inline void ShowAndWait(QWidget& w) {
