@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/linux/files_linux.h"
@@ -79,10 +80,14 @@ Outcome LinuxShell::OpenWebAddress(const std::string& address) {
     if (rc != 0) return ErrnoFault(rc);
 
     // Not waited for, but reaped when it ends, so that no zombie stays behind.
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the opener still runs, and stays a zombie until we end.
+    }
     return Outcome::Ok();
 }
 

@@ -1,0 +1,302 @@
+// How fast the destruction overwrites a file, beside dd writing the same amount
+// over a file of the same size, and how much memory one destruction takes.
+//
+//   zk_overwrite_bench WORKDIR    the whole run; its files live in a fresh folder under WORKDIR
+//   zk_overwrite_bench --one FILE one destruction of FILE, for the memory figures
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/messages.h"
+#include "engine/module1.h"
+#include "platform/system.h"
+#include "tests/fakes/fake_window.h"
+
+namespace {
+
+constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+constexpr std::int64_t kSize = 256 * kMiB;
+constexpr std::int64_t kSparse = std::int64_t{4} << 30;
+constexpr int kRuns = 5;
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "zk_overwrite_bench: %s: %s\n", what.c_str(), std::strerror(errno));
+    std::exit(1);
+}
+
+double Seconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A file of `size` bytes that are not spaces, on the disk and in the page cache,
+// as a file that was just saved would be.
+void MakeFile(const std::string& path, std::int64_t size) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0) Die("create " + path);
+    std::vector<char> block(static_cast<std::size_t>(kMiB));
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('A' + i % 26);
+    for (std::int64_t at = 0; at < size; at += kMiB)
+        if (::pwrite(fd.get(), block.data(), static_cast<std::size_t>(std::min(kMiB, size - at)), at) < 0)
+            Die("write " + path);
+    if (::fsync(fd.get()) != 0) Die("fsync " + path);
+}
+
+void MakeSparse(const std::string& path, std::int64_t size) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0 || ::ftruncate(fd.get(), size) != 0) Die("sparse " + path);
+}
+
+// The bar is set twice per block; the test fake logs each call, which would
+// make the log, not the engine, grow with the file.
+class QuietProgress : public zk::ProgressBar {
+public:
+    void SetVisible(bool v) override { visible_ = v; }
+    bool Visible() const override { return visible_; }
+    void SetMax(double m) override { max_ = m; }
+    double Max() const override { return max_; }
+    void SetValue(double v) override { value_ = v; }
+    double Value() const override { return value_; }
+
+private:
+    bool visible_ = false;
+    double max_ = 100, value_ = 0;
+};
+
+// One destruction through the engine, its window controls headless.
+bool DestroyWithEngine(const std::string& path) {
+    const auto cut = path.rfind('/');
+    zk::fake::Log log;
+    zk::fake::FakeApp app{log};
+    zk::fake::FakeDirList dir{log, path.substr(0, cut)};
+    zk::fake::FakeFileList list{log, path.substr(0, cut)};
+    QuietProgress progress;
+    zk::fake::FakeLabel label{log, "Label1"};
+    auto files = zk::MakeSystemFiles();
+    auto shell = zk::MakeSystemShell();
+    zk::Module1 m{zk::EngineWindow{app, dir, list, progress, label}, *files, *shell};
+    const std::string name = path.substr(cut + 1);
+    list.selected = m.state.SelectedFileName = name;
+    m.DestroySelectedFile();
+    return label.Caption() == name + zk::text::kDestroyed;
+}
+
+// The plain write loop the engine is built around, without the engine: what the
+// block size alone costs.
+void RawOverwrite(const std::string& path, std::int64_t size, std::int64_t block) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() < 0) Die("open " + path);
+    const std::vector<char> spaces(static_cast<std::size_t>(block), ' ');
+    for (std::int64_t at = 0; at < size; at += block)
+        if (::pwrite(fd.get(), spaces.data(), static_cast<std::size_t>(std::min(block, size - at)), at) < 0)
+            Die("write " + path);
+    if (::fdatasync(fd.get()) != 0) Die("fdatasync " + path);
+}
+
+std::string Self() {
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+void EmptyTrash() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::string(std::getenv("XDG_DATA_HOME")) + "/Trash", ignored);
+}
+
+// Runs a program to its end; what it prints goes to `out` when given.
+int Run(std::vector<std::string> args, std::string* out = nullptr) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipe[2] = {-1, -1};
+    if (out && ::pipe2(pipe, O_CLOEXEC) != 0) Die("pipe");
+    Fd readEnd(pipe[0]), writeEnd(pipe[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out)
+        posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        errno = rc;
+        Die("start " + args[0]);
+    }
+    if (out) {
+        writeEnd.Close();  // the child's copy is the only writer left
+        char buffer[256];
+        for (ssize_t n; (n = ::read(readEnd.get(), buffer, sizeof buffer)) > 0;)
+            out->append(buffer, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) Die("wait");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// The peak resident size of this process's own address space, in KiB. Not
+// getrusage's ru_maxrss: a spawned child starts out with its parent's high-water
+// mark there, which would hide what the destruction itself takes.
+long PeakKib() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
+
+// One destruction in a process of its own; its peak memory in KiB.
+long PeakOfOneRun(const std::string& file) {
+    std::string out;
+    if (Run({Self(), "--one", file}, &out) != 0) {
+        std::fprintf(stderr, "the engine did not destroy %s\n", file.c_str());
+        std::exit(1);
+    }
+    EmptyTrash();
+    return std::strtol(out.c_str(), nullptr, 10);
+}
+
+int Bench(const std::string& workdir) {
+    std::string pattern = workdir + "/bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) Die("mkdtemp under " + workdir);
+    const std::string root = pattern;
+    // The home Trash on the same volume as the files, and private.
+    const std::string home = root + "/home", data = home + "/.local/share";
+    std::filesystem::create_directories(data);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string folder = root + "/files";
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/victim.bin";
+
+    std::vector<double> engine, dd, raw1, raw8;
+    const std::string count = std::to_string(kSize / kMiB);
+    const std::vector<std::function<void()>> kinds = {
+        [&] {
+            MakeFile(file, kSize);
+            bool ok = false;
+            engine.push_back(Seconds([&] { ok = DestroyWithEngine(file); }));
+            if (!ok) {
+                std::fprintf(stderr, "the engine did not destroy %s\n", file.c_str());
+                std::exit(1);
+            }
+            EmptyTrash();
+        },
+        [&] {
+            MakeFile(file, kSize);
+            int rc = 0;
+            dd.push_back(Seconds([&] {
+                rc = Run({"dd", "if=/dev/zero", "of=" + file, "bs=1M", "count=" + count,
+                          "conv=notrunc,fsync"});
+            }));
+            if (rc != 0) Die("dd");
+            ::unlink(file.c_str());
+        },
+        [&] {
+            MakeFile(file, kSize);
+            raw1.push_back(Seconds([&] { RawOverwrite(file, kSize, kMiB); }));
+            ::unlink(file.c_str());
+        },
+        [&] {
+            MakeFile(file, kSize);
+            raw8.push_back(Seconds([&] { RawOverwrite(file, kSize, 8 * kMiB); }));
+            ::unlink(file.c_str());
+        },
+    };
+    // Side by side: each round runs every kind once, starting with another kind
+    // each time, so that a drift of the disk touches them all alike.
+    for (int round = 0; round < kRuns; ++round)
+        for (std::size_t k = 0; k < kinds.size(); ++k) kinds[(k + static_cast<std::size_t>(round)) % kinds.size()]();
+
+    const double e = Median(engine), d = Median(dd);
+    std::printf("file %lld MiB, median of %d runs each, interleaved\n",
+                static_cast<long long>(kSize / kMiB), kRuns);
+    std::printf("engine_ms %.1f\n", e * 1000);
+    std::printf("dd_ms %.1f\n", d * 1000);
+    std::printf("overwrite_vs_dd %.3f\n", e / d);
+    std::printf("raw_pwrite_1MiB_ms %.1f\n", Median(raw1) * 1000);
+    std::printf("raw_pwrite_8MiB_ms %.1f\n", Median(raw8) * 1000);
+    std::printf("engine_vs_raw_1MiB %.3f\n", e / Median(raw1));
+
+    // Peak memory of one destruction, for one byte and for the full size.
+    MakeFile(file, 1);
+    std::printf("peak_rss_kib_1_byte %ld\n", PeakOfOneRun(file));
+    MakeFile(file, kSize);
+    std::printf("peak_rss_kib_256MiB %ld\n", PeakOfOneRun(file));
+
+    struct statvfs vfs {};
+    const std::int64_t room = ::statvfs(root.c_str(), &vfs) == 0
+                                  ? static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize)
+                                  : 0;
+    if (room < kSparse + 512 * kMiB) {
+        std::printf("peak_rss_kib_4GiB skipped: %lld MiB free, about 4600 MiB needed\n",
+                    static_cast<long long>(room / kMiB));
+    } else {
+        MakeSparse(file, kSparse);
+        std::printf("peak_rss_kib_4GiB_sparse %ld\n", PeakOfOneRun(file));
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--one") {
+        if (!DestroyWithEngine(argv[2])) return 1;
+        std::printf("%ld\n", PeakKib());
+        return 0;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s WORKDIR | --one FILE\n", argv[0]);
+        return 2;
+    }
+    return Bench(argv[1]);
+}
