@@ -298,4 +298,4 @@ private slots:
 
 ZK_QT_TEST_MAIN(MainWindowTest)
 
-#include "main_window_test.moc"
+#include "qt_main_window_test.moc"

@@ -630,4 +630,4 @@ int main(int argc, char** argv) {
     return failed;
 }
 
-#include "forms_test.moc"
+#include "qt_forms_test.moc"
