@@ -20,14 +20,14 @@ zk_file_row() { echo "280 $((80 + 2 + $1 * 13 + 6))"; }   # File1 row n
 
 start_zerkane() {
   local prefix=$1 exe=$2 root=$3
-  "$zk_root/scripts/wine-run" "$prefix" cmd /c exit >/dev/null 2>&1 || true
+  prepare_prefix "$prefix"
   mkdir -p "$root/work"
   ln -sfn "$root" "$prefix/dosdevices/e:"
   (cd "$root/work" && exec "$zk_root/scripts/wine-run" "$prefix" "$exe" >/dev/null 2>&1) &
   zk_pid=$!
   zk_win=
   for _ in $(seq 200); do
-    zk_win=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1)
+    zk_win=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
     [ -n "$zk_win" ] && break
     sleep 0.1
   done

@@ -10,6 +10,7 @@ root=$(cd "$here/../../.." && pwd)
 prefix=$1
 shift
 start_x wm || exit 1
+prepare_prefix "$prefix"
 "$root/scripts/wine-run" "$prefix" "$@"
 rc=$?
 stop_x "$prefix"

@@ -33,3 +33,18 @@ stop_x() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null || true
 }
+
+# prepare_prefix PREFIX: creates the Wine prefix if needed and gives it Wine's own
+# fonts (MS Sans Serif, Marlett for the title-bar buttons) where the system has them.
+prepare_prefix() {
+  local here_ root_
+  here_=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  root_=$(cd "$here_/../../.." && pwd)
+  "$root_/scripts/wine-run" "$1" cmd /c exit >/dev/null 2>&1 || true
+  local fonts=$1/drive_c/windows/Fonts
+  if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ]; then
+    for f in /usr/share/wine/fonts/*.ttf; do
+      [ -e "$fonts/$(basename "$f")" ] || cp "$f" "$fonts/"
+    done
+  fi
+}
