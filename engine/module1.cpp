@@ -59,21 +59,29 @@ void Module1::DestroySelectedFile() {
     // The file itself, never a link or a device; the same file must be the one opened.
     FileId id;
     if (Outcome o = files_.Inspect(source, id); !o) return Finish(text::NotDestroyed(shown, o), true);
-    if (Outcome o = files_.MakeWritable(source); !o) return Finish(text::NotDestroyed(shown, o), true);
+    std::uint32_t attributes = 0;
+    if (Outcome o = files_.MakeWritable(source, attributes); !o)
+        return Finish(text::NotDestroyed(shown, o), true);
+    // The file keeps its name and content: it gets its attributes back too.
+    auto kept = [&](Outcome why) {
+        files_.RestoreAttributes(source, attributes);
+        Finish(text::NotDestroyed(shown, why), true);
+    };
 
     w.ProgressBar1.SetVisible(true);
     w.Label1.SetCaption(text::Running());
     w.Label1.SetVisible(true);
 
-    if (Outcome o = files_.RenameNoReplace(source, temporary); !o)
-        return Finish(text::NotDestroyed(shown, o), true);
+    if (Outcome o = files_.RenameNoReplace(source, temporary); !o) return kept(o);
 
     std::unique_ptr<OpenFile> file;
-    // Nothing overwritten yet: give the file its own name back.
+    // Nothing overwritten yet: give the file its own name back. Not when what sits
+    // under the temporary name is no longer the user's file.
     auto untouched = [&](Outcome why) {
         file.reset();
-        if (files_.RenameNoReplace(temporary, source))
-            Finish(text::NotDestroyed(shown, why), true);
+        const bool swapped = why.fault == Fault::Changed || why.fault == Fault::NotRegular;
+        if (!swapped && files_.RenameNoReplace(temporary, source))
+            kept(why);
         else
             Finish(text::LeftAs(shown, tempName, why), true);
     };

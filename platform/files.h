@@ -40,7 +40,10 @@ public:
     // but a regular file gives Fault::NotRegular.
     virtual Outcome Inspect(const std::string& path, FileId& id) = 0;
     // Lets the owner write the file: Archive alone on Windows, owner write on Linux.
-    virtual Outcome MakeWritable(const std::string& path) = 0;
+    // `previous` gets what it had (attributes on Windows, mode bits on Linux).
+    virtual Outcome MakeWritable(const std::string& path, std::uint32_t& previous) = 0;
+    // Gives the file back what MakeWritable took, links not followed.
+    virtual Outcome RestoreAttributes(const std::string& path, std::uint32_t previous) = 0;
     // Never replaces: an existing target gives Fault::Exists.
     virtual Outcome RenameNoReplace(const std::string& from, const std::string& to) = 0;
     // Opens for writing without truncating and without following links; the opened

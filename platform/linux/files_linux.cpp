@@ -164,16 +164,19 @@ Outcome LinuxFiles::Inspect(const std::string& path, FileId& id) {
     return Outcome::Ok();
 }
 
-Outcome LinuxFiles::MakeWritable(const std::string& path) {
+// Sets the mode of the regular file at path, never following a link; `previous`
+// gets the mode it had.
+Outcome SetMode(const std::string& path, mode_t (*next)(mode_t, mode_t), mode_t arg,
+                std::uint32_t& previous) {
     if (!Expressible(path)) return BadPath(path);
     Fd where;
     if (Outcome o = Locate(path, where); !o) return o;
     struct stat st {};
     if (Outcome o = Check(where.get(), nullptr, st); !o) return o;
-    if (st.st_mode & S_IWUSR) return Outcome::Ok();
+    previous = static_cast<std::uint32_t>(st.st_mode & 07777);
+    const mode_t mode = next(st.st_mode & 07777, arg);
+    if (mode == (st.st_mode & 07777)) return Outcome::Ok();
 
-    // Only the owner's write bit is added; the rest of the mode stays as it was.
-    const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
     const std::string proc = ProcPath(where.get());
     if (::chmod(proc.c_str(), mode) == 0) return Outcome::Ok();
     int e = errno;
@@ -192,6 +195,17 @@ Outcome LinuxFiles::MakeWritable(const std::string& path) {
     if (e == EPERM && ::faccessat(AT_FDCWD, proc.c_str(), W_OK, AT_EACCESS) == 0)
         return Outcome::Ok();
     return ErrnoFault(e);
+}
+
+Outcome LinuxFiles::MakeWritable(const std::string& path, std::uint32_t& previous) {
+    // Only the owner's write bit is added; the rest of the mode stays as it was.
+    return SetMode(path, [](mode_t m, mode_t) -> mode_t { return m | S_IWUSR; }, 0, previous);
+}
+
+Outcome LinuxFiles::RestoreAttributes(const std::string& path, std::uint32_t previous) {
+    std::uint32_t now = 0;
+    return SetMode(path, [](mode_t, mode_t m) { return m; }, static_cast<mode_t>(previous & 07777),
+                   now);
 }
 
 Outcome RenameByLink(const std::string& from, const std::string& to) {

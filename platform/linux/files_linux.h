@@ -12,7 +12,8 @@ class LinuxFiles final : public Files {
 public:
     char Separator() const override { return '/'; }
     Outcome Inspect(const std::string& path, FileId& id) override;
-    Outcome MakeWritable(const std::string& path) override;
+    Outcome MakeWritable(const std::string& path, std::uint32_t& previous) override;
+    Outcome RestoreAttributes(const std::string& path, std::uint32_t previous) override;
     Outcome RenameNoReplace(const std::string& from, const std::string& to) override;
     Outcome OpenForOverwrite(const std::string& path, const FileId& expected,
                              std::unique_ptr<OpenFile>& file) override;

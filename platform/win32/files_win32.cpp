@@ -125,9 +125,25 @@ Outcome Win32Files::Inspect(const std::string& path, FileId& id) {
     return RegularIdentity(h.get(), id);
 }
 
-Outcome Win32Files::MakeWritable(const std::string& path) {
+Outcome Win32Files::MakeWritable(const std::string& path, std::uint32_t& previous) {
     if (Outcome o = CheckPath(path); !o) return o;
+    const DWORD had = GetFileAttributesA(path.c_str());
+    if (had == INVALID_FILE_ATTRIBUTES) return FromLastError();
+    previous = had;
     if (!SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_ARCHIVE)) return FromLastError();
+    return Outcome::Ok();
+}
+
+Outcome Win32Files::RestoreAttributes(const std::string& path, std::uint32_t previous) {
+    if (Outcome o = CheckPath(path); !o) return o;
+    // Only the attributes SetFileAttributes takes; none of them means "normal".
+    constexpr DWORD settable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = previous & settable;
+    if (!SetFileAttributesA(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
+        return FromLastError();
     return Outcome::Ok();
 }
 

@@ -51,12 +51,20 @@ public:
         id = it->second.id;
         return Outcome::Ok();
     }
-    Outcome MakeWritable(const std::string& path) override {
+    Outcome MakeWritable(const std::string& path, std::uint32_t& previous) override {
         Note("writable " + path);
         if (auto f = Fault("writable")) return *f;
         auto it = nodes.find(path);
         if (it == nodes.end()) return Fail(zk::Fault::NotFound, 2);
+        previous = it->second.writable ? 1 : 0;
         it->second.writable = true;
+        return Outcome::Ok();
+    }
+    Outcome RestoreAttributes(const std::string& path, std::uint32_t previous) override {
+        Note("restore " + path);
+        auto it = nodes.find(path);
+        if (it == nodes.end()) return Fail(zk::Fault::NotFound, 2);
+        it->second.writable = previous & 1;
         return Outcome::Ok();
     }
     Outcome RenameNoReplace(const std::string& from, const std::string& to) override {

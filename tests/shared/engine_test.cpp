@@ -215,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"attribute", "writable", Fail(Fault::Denied, 5), -1, 0, true, "source", 0},
         FailureCase{"rename", "rename", Fail(Fault::Busy, 32), -1, 0, true, "source", 0},
         FailureCase{"open", "open", Fail(Fault::Denied, 5), -1, 0, true, "source", 0},
-        FailureCase{"open_changed", "open", Fail(Fault::Changed), -1, 0, true, "source", 0},
+        // Whatever now sits under a1 is not the user's file: it is not renamed back.
+        FailureCase{"open_changed", "open", Fail(Fault::Changed), -1, 0, true, "temporary", 0},
         FailureCase{"open_then_unrename", "open", Fail(Fault::Busy, 32), -1, 0, true, "source", 0},
         FailureCase{"length", "length", Fail(Fault::Io, 5), -1, 0, true, "source", 0},
         FailureCase{"first_write_nothing_written", "", {}, 0, 0, true, "source", 0},
@@ -248,6 +249,32 @@ TEST(Destroy, ExistingTemporaryNameStopsAtTheRenameWithBothFilesIntact) {
     EXPECT_EQ(r.files.Bytes(kA1), "mine");
     EXPECT_TRUE(r.shell.recycled.empty());
     EXPECT_EQ(r.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Exists)));
+}
+
+TEST(Destroy, AFileThatKeepsItsNameGetsItsAttributesBack) {
+    struct Case {
+        const char* what;
+        const char* op;
+        bool takenName;
+    };
+    const Case cases[] = {
+        {"temporary name taken", "", true},
+        {"open refused", "open", false},
+        {"length unreadable", "length", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.files.Add(kDoc, "abc");
+        r.files.nodes[kDoc].writable = false;
+        if (c.takenName) r.files.Add(kA1, "mine");
+        if (*c.op) r.files.faults[c.op] = Fail(Fault::Io, 5);
+        r.Select("rapport.doc");
+        r.m.DestroySelectedFile();
+        ASSERT_TRUE(r.files.Has(kDoc));
+        EXPECT_EQ(r.files.Bytes(kDoc), "abc");
+        EXPECT_FALSE(r.files.nodes[kDoc].writable);
+    }
 }
 
 TEST(Destroy, RefusesBeforeTouchingAnything) {

@@ -117,13 +117,14 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DestroyLength,
 TEST_F(Destroy, AnExistingA1StopsItAtTheRenameWithBothFilesIntact) {
     Folder f;
     test::Put(f / "a1", "the user's own a1");
-    test::Put(f / "rapport.doc", "secret");
+    test::Put(f / "rapport.doc", "secret", 0444);
     Engine e;
 
     e.Destroy(f.path, "rapport.doc");
     EXPECT_EQ(e.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Exists)));
     EXPECT_EQ(test::Get(f / "a1"), "the user's own a1");
     EXPECT_EQ(test::Get(f / "rapport.doc"), "secret");
+    EXPECT_EQ(test::Mode(f / "rapport.doc"), 0444u);  // the mode it had, not the writable one
     EXPECT_TRUE(Trash::Entries().empty());
 }
 

@@ -152,8 +152,12 @@ TEST_P(MakeWritable, AddsTheOwnersWriteBitAndNothingElse) {
     Folder f;
     test::Put(f / "f", "x", GetParam().before);
     LinuxFiles files;
-    EXPECT_TRUE(files.MakeWritable(f / "f"));
+    std::uint32_t previous = 0;
+    EXPECT_TRUE(files.MakeWritable(f / "f", previous));
     EXPECT_EQ(test::Mode(f / "f"), GetParam().after);
+    EXPECT_EQ(previous, GetParam().before);
+    EXPECT_TRUE(files.RestoreAttributes(f / "f", previous));
+    EXPECT_EQ(test::Mode(f / "f"), GetParam().before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MakeWritable,
@@ -166,7 +170,9 @@ TEST(MakeWritableRefuses, ALinkAndLeavesItsTargetAlone) {
     test::Put(f / "target", "x", 0444);
     ASSERT_EQ(::symlink((f / "target").c_str(), (f / "link").c_str()), 0);
     LinuxFiles files;
-    EXPECT_EQ(files.MakeWritable(f / "link").fault, Fault::NotRegular);
+    std::uint32_t previous = 0;
+    EXPECT_EQ(files.MakeWritable(f / "link", previous).fault, Fault::NotRegular);
+    EXPECT_EQ(files.RestoreAttributes(f / "link", 0).fault, Fault::NotRegular);
     EXPECT_EQ(test::Mode(f / "target"), 0444u);
 }
 
@@ -174,7 +180,8 @@ TEST(MakeWritableRefuses, AFifoWithoutBlocking) {
     Folder f;
     ASSERT_EQ(::mkfifo((f / "p").c_str(), 0444), 0);
     LinuxFiles files;
-    EXPECT_EQ(files.MakeWritable(f / "p").fault, Fault::NotRegular);
+    std::uint32_t previous = 0;
+    EXPECT_EQ(files.MakeWritable(f / "p", previous).fault, Fault::NotRegular);
     EXPECT_EQ(test::Mode(f / "p"), 0444u);
 }
 

@@ -340,6 +340,8 @@ TEST_F(Win32Platform, RenameThatCannotHappenLeavesEveryFileAsItWas) {
         SCOPED_TRACE(c.what);
         Folder f(c.a1Taken ? "taken" : "held");
         Put(f / "doc.txt", "secret");
+        constexpr DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+        ASSERT_TRUE(SetFileAttributesA((f / "doc.txt").c_str(), kept));
         if (c.a1Taken) Put(f / "a1", "mine");
         Handle holder;
         if (c.heldOpen)
@@ -354,6 +356,8 @@ TEST_F(Win32Platform, RenameThatCannotHappenLeavesEveryFileAsItWas) {
         EXPECT_EQ(r.label.Caption(), text::NotDestroyed("doc.txt", Fail(c.fault)));
         EXPECT_EQ(r.app.beeps, 1);
         EXPECT_EQ(Get(f / "doc.txt"), "secret");
+        EXPECT_EQ(GetFileAttributesA((f / "doc.txt").c_str()) & ~FILE_ATTRIBUTE_ARCHIVE, kept);
+        SetFileAttributesA((f / "doc.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
         if (c.a1Taken) {
             EXPECT_EQ(Get(f / "a1"), "mine");
         } else {
@@ -405,8 +409,9 @@ TEST_F(Win32Platform, NameOutsideTheCodePageTouchesNoFile) {
     const std::string path = f / listed;
     FileId id;
     std::unique_ptr<OpenFile> open;
+    std::uint32_t previous = 0;
     EXPECT_EQ(files.Inspect(path, id).fault, Fault::BadName);
-    EXPECT_EQ(files.MakeWritable(path).fault, Fault::BadName);
+    EXPECT_EQ(files.MakeWritable(path, previous).fault, Fault::BadName);
     EXPECT_EQ(files.RenameNoReplace(path, f / "b").fault, Fault::BadName);
     EXPECT_EQ(files.RenameNoReplace(f / twin, path).fault, Fault::BadName);
     EXPECT_EQ(files.OpenForOverwrite(path, id, open).fault, Fault::BadName);
