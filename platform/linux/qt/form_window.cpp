@@ -417,6 +417,9 @@ void FormWindow::Show() {
     KeepOffTaskbar(&w);
     if (design_.title.empty()) ClearTitle(&w);
     w.show();
+    // A window the program opens is the one the user works in next, as a newly
+    // shown form is; window managers do not all give the focus to it by themselves.
+    w.activateWindow();
 }
 
 }  // namespace zk::qtui

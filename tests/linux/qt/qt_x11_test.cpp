@@ -1,0 +1,282 @@
+// The program's main window in a real X server under a window manager, driven by real
+// pointer input (xdotool, through the XTEST extension), over real files and the
+// freedesktop Trash of a private home. Run by with_x11.sh.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "platform/linux/qt/main_window.h"
+#include "platform/linux/qt/widgets.h"
+#include "platform/system.h"
+#include "tests/linux/qt/qt_harness.h"
+
+using namespace zk;
+using namespace zk::qtui;
+
+namespace {
+
+QString g_root;  // the private home and the folder the program starts in, beneath it
+
+const QByteArray kSecret = "tout ce qui doit disparaitre\n";
+
+bool WindowManager() { return qgetenv("ZK_X11_WM") == "openbox"; }
+
+QString Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+        qWarning() << program << args << "failed:" << p.readAllStandardError();
+        return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+void Xdo(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    QVERIFY2(p.waitForFinished(10000) && p.exitCode() == 0,
+             qPrintable(args.join(' ') + QStringLiteral(": ") + p.readAllStandardError()));
+}
+
+// The X windows from the bottom of the stacking order to its top.
+QList<WId> Stacking() {
+    const QString out = Run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+    QList<WId> ids;
+    const qsizetype hash = out.indexOf(QLatin1Char('#'));
+    if (hash < 0) return ids;
+    for (const QString& part : out.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << part.trimmed().toULongLong(nullptr, 16);
+    return ids;
+}
+
+bool Above(WId upper, WId lower) {
+    const QList<WId> s = Stacking();
+    return s.contains(upper) && s.contains(lower) && s.indexOf(upper) > s.indexOf(lower);
+}
+
+QString Property(WId id, const char* name) {
+    return Run(QStringLiteral("xprop"), {"-id", QString::number(id), QString::fromLatin1(name)});
+}
+
+}  // namespace
+
+class X11Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Files> files_;
+    std::unique_ptr<Shell> shell_;
+    std::unique_ptr<Folders> folders_;
+    QtApplication app_;
+    std::unique_ptr<MainWindow> main_;
+
+    FormWindow& F() { return main_->Form(); }
+    QWidget& W() { return F().Window(); }
+    WId Id() { return W().winId(); }
+
+    void PointerTo(QWidget* w, QPoint local) {
+        const QPoint g = w->mapToGlobal(local);
+        // Not --sync: that waits forever when the pointer is there already.
+        Xdo({"mousemove", QString::number(g.x()), QString::number(g.y())});
+        QTest::qWait(100);
+    }
+    void PointerTo(QPoint local) { PointerTo(&W(), local); }
+    // An ordinary window of another kind over the lower right of the main window,
+    // active and on top.
+    void ShowOtherWindow(QWidget& other) {
+        other.setWindowTitle(QStringLiteral("Other"));
+        other.setGeometry(W().x() + 200, W().y() + 150, 400, 300);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        Xdo({"windowactivate", "--sync", QString::number(other.winId())});
+        Xdo({"windowraise", QString::number(other.winId())});
+        QTRY_VERIFY(Above(other.winId(), Id()));
+    }
+    void Click(int button = 1) {
+        Xdo({"click", QString::number(button)});
+        QTest::qWait(120);
+    }
+
+private slots:
+    void initTestCase() {
+        files_ = MakeSystemFiles();
+        shell_ = MakeSystemShell();
+        folders_ = MakeSystemFolders();
+        main_ = std::make_unique<MainWindow>(app_, *files_, *shell_, *folders_);
+        main_->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&W()));
+        QTest::qWait(300);  // the window manager has placed it
+    }
+    void cleanupTestCase() { main_.reset(); }
+
+    void windowAsTheDesktopSeesIt() {
+        if (!WindowManager()) QSKIP("needs a window manager");
+        QVERIFY(Property(Id(), "WM_NAME").contains(QStringLiteral("\"Form1\"")));
+        QVERIFY(Property(Id(), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+        QVERIFY(Property(Id(), "_NET_FRAME_EXTENTS").contains(QStringLiteral("0, 0, 0, 0")));
+        QVERIFY(Property(Id(), "_NET_WM_ICON").contains(QStringLiteral("32 x 32")));
+        QCOMPARE(W().frameGeometry().size(), QSize(469, 379));
+        QTRY_COMPARE(QApplication::focusWidget(), F().Widget("Dir1"));
+    }
+
+    void rightPressNeitherMovesNorRaises() {
+        if (!WindowManager()) QSKIP("needs a window manager");
+        QWidget other;
+        ShowOtherWindow(other);
+        if (QTest::currentTestFailed()) return;
+
+        const QPoint start = W().pos();
+        PointerTo(QPoint(20, 20));
+        Xdo({"mousedown", "3"});
+        QTest::qWait(200);
+        Xdo({"mousemove_relative", "--sync", "60", "30"});
+        QTest::qWait(100);
+        Xdo({"mouseup", "3"});
+        QTest::qWait(300);
+        QCOMPARE(W().pos(), start);
+        QVERIFY(!Property(Id(), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+        // The window manager raised the clicked window, as any click does; still an
+        // ordinary window, it goes beneath the other one again.
+        Xdo({"windowactivate", "--sync", QString::number(other.winId())});
+        Xdo({"windowraise", QString::number(other.winId())});
+        QTRY_VERIFY(Above(other.winId(), Id()));
+    }
+
+    void destroyAFileWithThePointer() {
+        // Open the folder in the folder list.
+        auto& dirs = F().DirListNamed("Dir1");
+        const QList<QListWidgetItem*> found = dirs.findItems(QStringLiteral("victims"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        PointerTo(dirs.viewport(), dirs.visualItemRect(found.front()).center());
+        Xdo({"click", "--repeat", "2", "--delay", "60", "1"});
+        const std::string folder = (g_root + QStringLiteral("/work/victims")).toStdString();
+        QTRY_COMPARE(dirs.Path(), folder);
+
+        // Click the file.
+        auto& list = F().FileListNamed("File1");
+        QTRY_COMPARE(list.count(), 1);
+        PointerTo(list.viewport(), list.visualItemRect(list.item(0)).center());
+        Click();
+        QTRY_COMPARE(list.FileName(), std::string("rapport.doc"));
+
+        // Over the bare surface onto the Destroy command, which lights up; click it.
+        PointerTo(QPoint(20, 20));
+        PointerTo(QPoint(337, 327));
+        QTRY_VERIFY(!F().IsVisible("ImaDetruit1"));
+        Click();
+        QTRY_VERIFY(F().IsVisible("Frame1"));
+
+        // "OUI".
+        PointerTo(F().Widget("CmdOUI"), F().Widget("CmdOUI")->rect().center());
+        Click();
+        QTRY_COMPARE(F().LabelNamed("Label1").Caption(), std::string("rapport.doc a été détruit"));
+        QVERIFY(F().IsVisible("Label1"));
+        QVERIFY(!F().IsVisible("Frame1"));
+        QVERIFY(!QFile::exists(g_root + QStringLiteral("/work/victims/rapport.doc")));
+        QCOMPARE(list.count(), 0);
+
+        QFile trashed(g_root + QStringLiteral("/home/.local/share/Trash/files/a1"));
+        QVERIFY(trashed.open(QIODevice::ReadOnly));
+        QCOMPARE(trashed.readAll(), QByteArray(kSecret.size(), ' '));
+        QVERIFY(QFile::exists(g_root + QStringLiteral("/home/.local/share/Trash/info/a1.trashinfo")));
+    }
+
+    void leftDragMovesAndStaysAbove() {
+        if (!WindowManager()) QSKIP("needs a window manager");
+        QWidget other;
+        ShowOtherWindow(other);
+        if (QTest::currentTestFailed()) return;
+
+        const WId id = Id();
+        QWindow* native = W().windowHandle();
+        const QPoint start = W().pos();
+        PointerTo(QPoint(20, 20));
+        Xdo({"mousedown", "1"});
+        QTest::qWait(300);  // the press has reached the program, which hands the move over
+        for (int i = 0; i < 6; ++i) {
+            Xdo({"mousemove_relative", "--sync", "10", "5"});
+            QTest::qWait(40);
+        }
+        Xdo({"mouseup", "1"});
+        QTRY_COMPARE(W().pos(), start + QPoint(60, 30));
+
+        // Above the other window, and it stays there when that one is raised; the
+        // same native window throughout.
+        QTRY_VERIFY(Property(Id(), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+        QCOMPARE(Id(), id);
+        QCOMPARE(W().windowHandle(), native);
+        QTRY_VERIFY(Above(Id(), other.winId()));
+        other.raise();
+        other.activateWindow();
+        Xdo({"windowactivate", "--sync", QString::number(other.winId())});
+        QTest::qWait(300);
+        QVERIFY(Above(Id(), other.winId()));
+
+        // The pointer still works after the move: the About command lights up and
+        // opens its window, which stays beneath the main window too.
+        PointerTo(QPoint(20, 20));
+        PointerTo(QPoint(90, 47));
+        QTRY_VERIFY(!F().IsVisible("ImAlire1"));
+        Click();
+        QTRY_VERIFY(main_->AboutWindows().Current());
+        QWidget& about = main_->AboutWindows().Current()->Form().Window();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QTRY_VERIFY(Above(Id(), about.winId()));
+        Click();  // once more: brought to the front, still beneath
+        QTest::qWait(300);
+        QVERIFY(Above(Id(), about.winId()));
+        QCOMPARE(about.geometry().topLeft(), QPoint(156, 121));
+        about.close();
+    }
+
+    void dragWithoutAWindowManager() {
+        if (WindowManager()) QSKIP("for a display without a window manager");
+        const QPoint start = W().pos();
+        PointerTo(QPoint(20, 20));
+        Xdo({"mousedown", "1"});
+        QTest::qWait(200);
+        for (int i = 0; i < 6; ++i) {
+            Xdo({"mousemove_relative", "--sync", "10", "5"});
+            QTest::qWait(40);
+        }
+        Xdo({"mouseup", "1"});
+        QTRY_COMPARE(W().pos(), start + QPoint(60, 30));
+        QVERIFY(W().windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        QTRY_VERIFY(!main_->Placement().MovingByItself());
+    }
+};
+
+int main(int argc, char** argv) {
+    // A private home, set before anything reads it: its Trash receives the file.
+    char pattern[] = "/tmp/zk-x11-XXXXXX";
+    if (!::mkdtemp(pattern)) return 2;
+    g_root = QString::fromLocal8Bit(pattern);
+    QDir().mkpath(g_root + QStringLiteral("/home/.local/share"));
+    QDir().mkpath(g_root + QStringLiteral("/work/victims"));
+    ::setenv("HOME", qPrintable(g_root + QStringLiteral("/home")), 1);
+    ::setenv("XDG_DATA_HOME", qPrintable(g_root + QStringLiteral("/home/.local/share")), 1);
+    {
+        QFile f(g_root + QStringLiteral("/work/victims/rapport.doc"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(kSecret) != kSecret.size()) return 2;
+    }
+    if (::chdir(qPrintable(g_root + QStringLiteral("/work"))) != 0) return 2;
+
+    PrepareQt();
+    int rc;
+    {
+        QApplication app(argc, argv);
+        StyleApplication();
+        X11Test test;
+        rc = QTest::qExec(&test, argc, argv);
+    }
+    QDir(g_root).removeRecursively();
+    return rc;
+}
+
+#include "qt_x11_test.moc"
