@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The zerkane program itself, under a window manager (run by with_x11.sh): its window
+# as the desktop sees it, and Quit with the confirmation panel open, which ends the
+# process at once and destroys nothing.
+set -euo pipefail
+bin=$1
+
+root=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  rm -rf "$root"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkdir -p "$root/home/.local/share" "$root/work"
+printf 'garder ceci' >"$root/work/keep.txt"
+cd "$root/work"
+HOME="$root/home" XDG_DATA_HOME="$root/home/.local/share" "$bin" 2>"$root/log" &
+pid=$!
+
+win=$(timeout 10 xdotool search --sync --name '^Form1$' | head -1) || fail "no window named Form1"
+sleep 0.5
+
+xprop -id "$win" WM_NAME | grep -q '"Form1"' || fail "WM_NAME"
+xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "in the task bar"
+xprop -id "$win" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0' || fail "decorated"
+xprop -id "$win" _NET_WM_ICON | grep -q '32 x 32' || fail "no 32 x 32 icon"
+xwininfo -id "$win" | grep -q 'Width: 469' || fail "width"
+xwininfo -id "$win" | grep -q 'Height: 379' || fail "height"
+xprop -root _NET_ACTIVE_WINDOW | grep -q "$(printf '0x%x' "$win")" || fail "not active at start"
+
+eval "$(xdotool getwindowgeometry --shell "$win")"
+at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.25; }
+pixel() { import -window root -crop 1x1+$((X + $1))+$((Y + $2)) txt:- | tail -1; }
+
+# Choose the file, light the Destroy command, and open the panel.
+at 260 88
+xdotool click 1
+sleep 0.3
+at 20 20
+at 337 327
+xdotool click 1
+sleep 0.5
+pixel 100 340 | grep -qi 'E0E0E0' || fail "the panel did not open: $(pixel 100 340)"
+
+# Quit: the panel is open, nothing is asked, the process ends at once.
+at 20 20
+at 428 47
+xdotool click 1
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then fail "still running after Quit"; fi
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$(cat "$root/work/keep.txt")" = 'garder ceci' ] || fail "the file was touched"
+[ ! -e "$root/home/.local/share/Trash/files/a1" ] || fail "something went to the Trash"
+echo "1 passed, 0 failed"
