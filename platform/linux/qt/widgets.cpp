@@ -98,6 +98,13 @@ void SetUpList(QListWidget* list, FormWindow& form, const ControlDesign& c, int 
     list->setItemDelegate(new RowDelegate(rowHeight, list));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFocusPolicy(Qt::StrongFocus);
+    // The sunken edge of the classic lists, in the application's light and shadow.
+    list->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    list->setLineWidth(2);
+    QPalette edge = list->palette();
+    edge.setColor(QPalette::Light, Qt::white);
+    edge.setColor(QPalette::Dark, QColor(128, 128, 128));
+    list->setPalette(edge);
     list->setCursor(DesignCursor(c.cursor));
     UseListColours(list, c);
     KeepScrollBarsPlain(list);
