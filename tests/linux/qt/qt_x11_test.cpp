@@ -198,7 +198,10 @@ private slots:
         const QPoint start = W().pos();
         PointerTo(QPoint(20, 20));
         Xdo({"mousedown", "1"});
-        QTest::qWait(300);  // the press has reached the program, which hands the move over
+        // The press has reached the handler once the window is raised; the move is
+        // handed over in the same handler, and the window manager takes the pointer.
+        QTRY_VERIFY(native->flags() & Qt::WindowStaysOnTopHint);
+        QTest::qWait(200);
         for (int i = 0; i < 6; ++i) {
             Xdo({"mousemove_relative", "--sync", "10", "5"});
             QTest::qWait(40);
@@ -240,14 +243,13 @@ private slots:
         const QPoint start = W().pos();
         PointerTo(QPoint(20, 20));
         Xdo({"mousedown", "1"});
-        QTest::qWait(200);
+        QTRY_VERIFY(W().windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         for (int i = 0; i < 6; ++i) {
             Xdo({"mousemove_relative", "--sync", "10", "5"});
             QTest::qWait(40);
         }
         Xdo({"mouseup", "1"});
         QTRY_COMPARE(W().pos(), start + QPoint(60, 30));
-        QVERIFY(W().windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         QTRY_VERIFY(!main_->Placement().MovingByItself());
     }
 };
