@@ -222,7 +222,10 @@ void ProgressBarWidget::Follow() {
     }
     // QProgressBar repaints itself at every visible step; while the engine runs that
     // would be one picture per pixel of progress. Steps wait for the next picture.
-    if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs) {
+    // The full bar is shown at once too: the flush that follows the last write can
+    // take a while, and the bar should not stand still short of its end meanwhile.
+    const bool filled = target_ == kSteps && value() != kSteps;
+    if (filled || !sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs) {
         sinceRepaint_.start();
         setValue(target_);
         // The whole window, so the running text beside the bar shows too.

@@ -560,6 +560,8 @@ private slots:
         bar.SetMax(200000);
         for (int i = 1; i <= 200000; ++i) bar.SetValue(i);
         const qint64 ms = t.elapsed();
+        // The end shows before the event loop runs again.
+        QCOMPARE(bar.value(), ProgressBarWidget::kSteps);
         bar.removeEventFilter(&counter);
         QVERIFY(paints >= 1);
         QVERIFY2(paints <= ms / ProgressBarWidget::kRepaintMs + 2,
