@@ -227,7 +227,10 @@ void ProgressBarWidget::Follow() {
     const bool filled = target_ == kSteps && value() != kSteps;
     if (filled || !sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs) {
         sinceRepaint_.start();
+        // QProgressBar would paint itself here; the window's picture below has it.
+        setUpdatesEnabled(false);
         setValue(target_);
+        setUpdatesEnabled(true);
         // The whole window, so the running text beside the bar shows too.
         window()->repaint();
         FlushDisplay();
