@@ -23,6 +23,8 @@ QtAboutWindow::~QtAboutWindow() {
 
 void QtAboutWindow::BringToFront() {
     QWidget& w = form_.Window();
+    // Some window managers let the user minimise it: the command shows it again.
+    w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     w.show();
     w.raise();
     w.activateWindow();

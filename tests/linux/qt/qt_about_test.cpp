@@ -194,6 +194,9 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             shown += w->objectName() == QLatin1String("frmAbout") && w->isVisible();
         QCOMPARE(shown, 1);
+        W().showMinimized();  // where the window manager offers it
+        about_->Show();
+        QVERIFY(!(W().windowState() & Qt::WindowMinimized));
         W().close();
         QVERIFY(!about_->IsOpen());
         about_->Show();
