@@ -22,7 +22,7 @@ if [ -z "${ZK_X11_WM:-}" ]; then
   exec bash tests/linux/qt/with_x11.sh bash "$0"
 fi
 
-root=$(mktemp -d /tmp/zerkane-demo.XXXX)
+root=$(mktemp -d -t zerkane-demo.XXXX)
 pid=""
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi

@@ -14,9 +14,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-mkdir -p "$root/home/.local/share" "$root/work"
-printf 'garder ceci' >"$root/work/keep.txt"
-cd "$root/work"
+mkdir -p "$root/home/.local/share" "$root/start"
+printf 'garder ceci' >"$root/start/keep.txt"
+cd "$root/start"
 HOME="$root/home" XDG_DATA_HOME="$root/home/.local/share" "$bin" 2>"$root/log" &
 pid=$!
 
@@ -58,6 +58,6 @@ status=0
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "exit status $status"
-[ "$(cat "$root/work/keep.txt")" = 'garder ceci' ] || fail "the file was touched"
+[ "$(cat "$root/start/keep.txt")" = 'garder ceci' ] || fail "the file was touched"
 [ ! -e "$root/home/.local/share/Trash/files/a1" ] || fail "something went to the Trash"
 echo "1 passed, 0 failed"

@@ -1,6 +1,6 @@
 #pragma once
 // What the Qt backend's tests share: the application set up as the program sets it
-// up, a folder tree in memory, a sink that writes events down, and picture helpers.
+// up, a folder tree in memory, a sink that writes events down, and ways to look at pictures.
 
 #include <QApplication>
 #include <QImage>

@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(found.size(), 1);
         PointerTo(dirs.viewport(), dirs.visualItemRect(found.front()).center());
         Xdo({"click", "--repeat", "2", "--delay", "60", "1"});
-        const std::string folder = (g_root + QStringLiteral("/work/victims")).toStdString();
+        const std::string folder = (g_root + QStringLiteral("/start/victims")).toStdString();
         QTRY_COMPARE(dirs.Path(), folder);
 
         // Click the file.
@@ -178,7 +178,7 @@ private slots:
         QTRY_COMPARE(F().LabelNamed("Label1").Caption(), std::string("rapport.doc a été détruit"));
         QVERIFY(F().IsVisible("Label1"));
         QVERIFY(!F().IsVisible("Frame1"));
-        QVERIFY(!QFile::exists(g_root + QStringLiteral("/work/victims/rapport.doc")));
+        QVERIFY(!QFile::exists(g_root + QStringLiteral("/start/victims/rapport.doc")));
         QCOMPARE(list.count(), 0);
 
         QFile trashed(g_root + QStringLiteral("/home/.local/share/Trash/files/a1"));
@@ -256,18 +256,18 @@ private slots:
 
 int main(int argc, char** argv) {
     // A private home, set before anything reads it: its Trash receives the file.
-    char pattern[] = "/tmp/zk-x11-XXXXXX";
-    if (!::mkdtemp(pattern)) return 2;
+    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/zk-x11-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return 2;
     g_root = QString::fromLocal8Bit(pattern);
     QDir().mkpath(g_root + QStringLiteral("/home/.local/share"));
-    QDir().mkpath(g_root + QStringLiteral("/work/victims"));
+    QDir().mkpath(g_root + QStringLiteral("/start/victims"));
     ::setenv("HOME", qPrintable(g_root + QStringLiteral("/home")), 1);
     ::setenv("XDG_DATA_HOME", qPrintable(g_root + QStringLiteral("/home/.local/share")), 1);
     {
-        QFile f(g_root + QStringLiteral("/work/victims/rapport.doc"));
+        QFile f(g_root + QStringLiteral("/start/victims/rapport.doc"));
         if (!f.open(QIODevice::WriteOnly) || f.write(kSecret) != kSecret.size()) return 2;
     }
-    if (::chdir(qPrintable(g_root + QStringLiteral("/work"))) != 0) return 2;
+    if (::chdir(qPrintable(g_root + QStringLiteral("/start"))) != 0) return 2;
 
     PrepareQt();
     int rc;
