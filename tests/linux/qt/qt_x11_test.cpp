@@ -153,6 +153,8 @@ private slots:
         auto& dirs = F().DirListNamed("Dir1");
         const QList<QListWidgetItem*> found = dirs.findItems(QStringLiteral("victims"), Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
+        dirs.scrollToItem(found.front());  // a deep temporary folder gives many rows
+        QTest::qWait(50);
         PointerTo(dirs.viewport(), dirs.visualItemRect(found.front()).center());
         Xdo({"click", "--repeat", "2", "--delay", "60", "1"});
         const std::string folder = (g_root + QStringLiteral("/start/victims")).toStdString();
