@@ -1,0 +1,50 @@
+#pragma once
+// What the benchmarks share: timing and medians, files of a given size, child
+// processes, a private Trash, and one destruction through the engine alone.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zk::bench {
+
+constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void Close();
+
+private:
+    int fd_;
+};
+
+// Ends the benchmark with what failed and errno's text.
+[[noreturn]] void Die(const std::string& what);
+
+double Seconds(const std::function<void()>& run);
+double Median(std::vector<double> v);
+
+// A file of `size` bytes that are not spaces, on the disk and in the page cache,
+// as a file that was just saved would be.
+void MakeFile(const std::string& path, std::int64_t size);
+
+// Runs a program to its end, its standard output to `out` when given and to
+// /dev/null otherwise; its exit status.
+int Run(std::vector<std::string> args, std::string* out = nullptr);
+
+// A fresh folder under workdir, with a home of its own whose Trash lies on the
+// same volume as the files (HOME and XDG_DATA_HOME point there from now on).
+std::string PrivateRoot(const std::string& workdir);
+void EmptyTrash();
+
+// One destruction of path through the engine, its window controls headless; true
+// when it reported the file destroyed.
+bool DestroyWithEngine(const std::string& path);
+
+}  // namespace zk::bench
