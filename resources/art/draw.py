@@ -11,6 +11,7 @@ depend on Pillow's writers:
 
 - background.gif   GIF87a, 469 x 379, 32-entry grey palette (LZW coded here)
 - shredder.ico     ICO, 32 x 32 and 16 x 16, 24-bit BMP DIBs with AND masks
+- shredder-32.png, shredder-16.png  the same pictures for Linux desktops
 - hand.cur         CUR, 32 x 32, 4-bit (16 colours) with AND mask, hot spot (12, 1)
 - quit_*.bmp       BMP, 24-bit, 30 x 30
 - destroy_*.bmp    BMP, 24-bit, 100 x 30
@@ -838,6 +839,8 @@ def main(argv):
         im = rgba_from_entry(e["w"], e["h"], lambda i, px=px: px[i], e["opaque"])
         pics["shredder%d" % e["w"]] = on_ground(im, (FACE,) * 3)
         pics["shredder%d_white" % e["w"]] = on_ground(im, (255, 255, 255))
+        # The same pictures for Linux desktops, which look for PNG icons.
+        im.save(out("shredder-%d.png" % e["w"]), optimize=False)
 
     # 3. hand cursor
     indices, opaque = parse_art(HAND_ART, HAND_KEYS, 32)
