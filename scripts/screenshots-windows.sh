@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the Windows build: Zerkane.exe under Wine in Xvfb
 # with openbox, driven by the pointer.
-#   scripts/screenshots-windows.sh [BUILD_DIR]   (default build/gui-windows)
+#   scripts/screenshots-windows.sh [BUILD_DIR]   (default build/windows)
 # Writes docs/screenshots/windows-{main,panel,done,about}.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build=$(cd "${1:-build/gui-windows}" && pwd)
+build=$(cd "${1:-build/windows}" && pwd)
 exe=$build/bin/Zerkane.exe
 [ -f "$exe" ] || { echo "no $exe: build the windows preset first" >&2; exit 1; }
 . tests/win32/gui/xsession.sh
