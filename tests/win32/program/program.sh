@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# program.sh ZERKANE_EXE DRAWINGS_EXE BELL_WATCH WORKDIR
+# The whole program as a user meets it: Zerkane.exe under Wine in Xvfb with openbox,
+# in a fresh Wine prefix, driven by real pointer and keyboard input. Five files in
+# two folders, one of them read-only; one file that vanishes after it was chosen.
+# After every step: the process is up with its one window and no other, the status
+# label shows exactly the expected drawing, the beeps are counted, and the Trash and
+# the folders hold exactly what they should.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+gui=$here/../gui
+. "$gui/xsession.sh"
+. "$gui/scene.sh"
+
+abs() { (cd "$(dirname "$1")" && printf "%s/%s" "$(pwd)" "$(basename "$1")"); }
+exe=$(abs "$1") drawings=$(abs "$2") bell_watch=$(abs "$3")
+mkdir -p "$4"
+work=$(abs "$4")
+prefix=$work/prefix
+failures=0
+check() {  # check "what" CONDITION...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+# until_true TENTHS CONDITION...: waits for a state, not for a time.
+until_true() {
+  local n=$1
+  shift
+  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
+  "$@"
+}
+
+# A clean prefix every run: nothing left from an earlier one, in the Trash or elsewhere.
+[ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+rm -rf "$work"
+root=$work/root
+d1=$root/work/dossier1 d2=$root/work/dossier2
+mkdir -p "$d1" "$d2" "$work/expected" "$work/shown" "$work/kept"
+trash=$prefix/xdg-data/Trash
+
+# The user's files. Binary content with every byte value, text, a read-only file.
+# Every byte value in each run of 256 (131 is odd), none of them in a simple order.
+make_bytes() { perl -e 'print pack("C*", map { ($_ * 131 + ($_ >> 8)) & 255 } 0 .. $ARGV[0] - 1)' "$2" > "$1"; }
+make_bytes "$d1/budget 2024.xls" 5000
+printf 'Cher Paul,\nvoici le code: 1234.\n' > "$d1/lettre à Paul.doc"
+printf 'à garder' > "$d1/garder.txt"
+make_bytes "$d2/photo.jpg" 70000
+printf 'ne pas modifier' > "$d2/lecture seule.txt"
+chmod a-w "$d2/lecture seule.txt"
+printf 'bientôt disparu' > "$d2/perdu.txt"
+printf 'à garder aussi' > "$d2/reste.txt"
+printf 'la suite' > "$d2/suite.txt"
+length() { stat -c %s "$1"; }
+declare -A size
+for f in "$d1"/* "$d2"/*; do size[$(basename "$f")]=$(length "$f"); done
+cp -p "$d1/garder.txt" "$d2/reste.txt" "$work/kept/"
+
+# What Label1 must show at each step, drawn from the exe's own background. The texts
+# are written here as the user reads them, not taken from the program.
+printf '%s\t%s\n' \
+  hidden "" \
+  choose "Vous devez choisir un fichier" \
+  budget "budget 2024.xls a été détruit" \
+  lettre "lettre à Paul.doc a été détruit" \
+  photo "photo.jpg a été détruit" \
+  seule "lecture seule.txt a été détruit" \
+  perdu "perdu.txt n'a pas été détruit : fichier introuvable" \
+  suite "suite.txt a été détruit" > "$work/expected/list.txt"
+
+start_x wm || exit 1
+bells_pid=
+trap 'kill $bells_pid 2>/dev/null; stop_x "$prefix"' EXIT
+
+# The prefix and the E: drive first, then a new Wine server: one that starts with the
+# drive already there lists it among the drives.
+prepare_prefix "$prefix"
+ln -sfn "$root" "$prefix/dosdevices/e:"
+WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1
+
+"$zk_root/scripts/wine-run" "$prefix" "$drawings" "$(winepath_of "$exe")" \
+  "$(winepath_of "$work/expected/list.txt")" "$(winepath_of "$work/expected")" >/dev/null 2>&1
+check "the expected drawings are made" test -s "$work/expected/suite.bmp"
+keys="hidden choose budget lettre photo seule perdu suite"
+for k in $keys; do
+  convert "$work/expected/$k.bmp" -crop 401x32+0+0 +repage "$work/expected/$k.png" 2>/dev/null
+done
+# Each drawing tells its text from the others, so a match says which text is shown.
+alike=0
+for a in $keys; do
+  for b in $keys; do
+    [ "$a" \< "$b" ] || continue
+    n=$(compare -metric AE "$work/expected/$a.png" "$work/expected/$b.png" null: 2>&1 || true)
+    [ "$n" = 0 ] && alike=$((alike + 1))
+  done
+done
+check "the expected drawings differ from one another" test "$alike" = 0
+
+"$bell_watch" > "$work/bells.txt" &
+bells_pid=$!
+until_true 100 grep -q ready "$work/bells.txt"
+bells() { grep -c '^bell$' "$work/bells.txt"; }
+
+start_zerkane "$prefix" "$exe" "$root" || exit 1
+echo "Zerkane.exe runs as process $zk_pid, window $zk_win"
+
+# The process is up with its main window and no other window: no run-time error
+# message, no crash dialog.
+up() {
+  kill -0 "$zk_pid" 2>/dev/null || return 1
+  local w others=0 main=0
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    if [ "$w" = "$zk_win" ]; then main=1
+    elif [ "$(xdotool getwindowname "$w")" != Openbox ]; then
+      echo "  another window: $(xdotool getwindowname "$w")"
+      others=$((others + 1))
+    fi
+  done
+  [ "$main" = 1 ] && [ "$others" = 0 ]
+}
+# label_diff KEY: the top 32 rows of Label1 on the screen (below them the title starts)
+# against the expected drawing.
+label_diff() {
+  zk_where
+  import -silent -window root -crop "401x32+$((zk_x + 40))+$((zk_y + 272))" +repage "$work/shown/$1.png"
+  compare -metric AE "$work/shown/$1.png" "$work/expected/$1.png" null: 2>&1 || true
+}
+label_is() { [ "$(label_diff "$1")" = 0 ]; }
+check_label() {  # check_label KEY TEXT
+  until_true 150 label_is "$1"
+  check "Label1 reads \"$2\" ($(label_diff "$1") pixels differ)" label_is "$1"
+}
+check_bells() {  # check_bells N WHY
+  [ "$1" -gt 0 ] && until_true 50 test "$(bells)" -ge "$1"
+  check "$2 (beeps so far: $(bells), expected $1)" test "$(bells)" = "$1"
+}
+# in_trash N NAME FOLDER: aN is in the Trash, as long as NAME was and all spaces, and
+# its record points at aN in FOLDER.
+in_trash() {
+  local n=$1 name=$2 folder=$3 f=$trash/files/a$1 info=$trash/info/a$1.trashinfo
+  until_true 100 test -f "$info"
+  check "a$n is in the Trash" test -f "$f"
+  check "a$n is as long as $name was (${size[$name]})" test "$(length "$f" 2>/dev/null)" = "${size[$name]}"
+  check "a$n is all spaces" cmp -s "$f" <(head -c "${size[$name]}" /dev/zero | tr '\0' ' ')
+  local path
+  path=$(sed -n 's/^Path=//p' "$info" 2>/dev/null)
+  path=$(printf '%b' "${path//%/\\x}")
+  check "a$n.trashinfo points at a$n in $(basename "$folder") ($path)" \
+    test "$(basename "$path")" = "a$n" -a "$(readlink -f "$(dirname "$path")")" = "$(readlink -f "$folder")"
+}
+listing() { (cd "$1" && ls -A | sort | tr '\n' '|'); }
+holds() {  # holds FOLDER NAME...: exactly these names
+  local want
+  want=$(printf '%s\n' "${@:2}" | sort | tr '\n' '|')
+  test "$(listing "$1")" = "$want"
+}
+# A click where the pointer already is: moving it there again with --sync would wait
+# for a motion that never comes.
+click_here() {
+  xdotool click 1
+  sleep 0.4
+}
+reach_destroy() {
+  zk_move $ZK_SURFACE
+  zk_move $ZK_DESTROY
+}
+# choose_and_confirm ROW: file ROW clicked, Destroy reached and clicked, OUI clicked.
+choose_and_confirm() {
+  zk_click $(zk_file_row "$1")
+  reach_destroy
+  click_here
+  zk_click $ZK_OUI
+}
+
+check "at start the program is up" up
+check_label hidden ""
+# The drive list names the drive it starts on: its text's light cyan in the field.
+ink=$(import -silent -window root -crop "177x21+$((zk_x + 40))+$((zk_y + 80))" -depth 8 txt:- 2>/dev/null |
+  grep -ci '#C0FFFF')
+check "Drive1 shows a drive ($ink pixels of its text)" test "$ink" -gt 0
+
+# Destroy with nothing chosen: a beep and the request to choose a file.
+reach_destroy
+click_here
+check_label choose "Vous devez choisir un fichier"
+check_bells 1 "Destroy with no file beeps once"
+check "the program is up" up
+
+# The first folder, by a double-click in the folder list: e:\, work, dossier1. The
+# message goes.
+zk_double_click $(zk_dir_row 2)
+check_label hidden ""
+check "the program is up after opening dossier1" up
+
+# First file: budget 2024.xls (row 0), all by the pointer.
+choose_and_confirm 0
+check_label budget "budget 2024.xls a été détruit"
+in_trash 1 "budget 2024.xls" "$d1"
+check "no beep for a destroyed file" test "$(bells)" = 1
+check "the program is up after the first file" up
+
+# Reaching Destroy takes the result off.
+reach_destroy
+check_label hidden ""
+
+# Second file by the keyboard: garder.txt clicked (row 0), Down to lettre à Paul.doc;
+# Destroy by the pointer, then Tab to OUI and Enter.
+zk_click $(zk_file_row 0)
+xdotool key Down
+sleep 0.3
+reach_destroy
+click_here
+xdotool key Tab
+sleep 0.3
+xdotool key Return
+check_label lettre "lettre à Paul.doc a été détruit"
+in_trash 2 "lettre à Paul.doc" "$d1"
+check "dossier1 holds garder.txt alone" holds "$d1" garder.txt
+check "the program is up after the second file" up
+
+# The second folder: "work" opened by a double-click, then Down to dossier1, Down to
+# dossier2 and Enter. The result goes.
+zk_double_click $(zk_dir_row 1)
+xdotool key Down
+sleep 0.2
+xdotool key Down
+sleep 0.2
+xdotool key Return
+sleep 0.5
+check_label hidden ""
+check "the program is up after opening dossier2" up
+
+# Third file: photo.jpg, after lecture seule.txt and perdu.txt.
+choose_and_confirm 2
+check_label photo "photo.jpg a été détruit"
+in_trash 3 photo.jpg "$d2"
+check "the program is up after the third file" up
+
+# A read-only file is destroyed all the same.
+choose_and_confirm 0
+check_label seule "lecture seule.txt a été détruit"
+in_trash 4 "lecture seule.txt" "$d2"
+# Wine lets root write a read-only file, so the write alone proves little here: the
+# attribute the program clears shows in the mode Wine gives the file.
+mode=$(stat -c %a "$trash/files/a4" 2>/dev/null || echo 0)
+check "a4 is no longer read-only (mode $mode)" test $((8#$mode & 8#200)) -ne 0
+check "no beep for the read-only file" test "$(bells)" = 1
+check "the program is up after the read-only file" up
+
+# A file that vanishes once chosen: perdu.txt (now row 0) clicked, then deleted from
+# outside; Destroy and OUI. The run counts (a5 is used up) but finds no file.
+zk_click $(zk_file_row 0)
+rm "$d2/perdu.txt"
+reach_destroy
+click_here
+zk_click $ZK_OUI
+check_label perdu "perdu.txt n'a pas été détruit : fichier introuvable"
+check_bells 2 "the vanished file beeps once"
+check "the program is up after the vanished file" up
+check "the Trash holds a1 to a4 and nothing else" holds "$trash/files" a1 a2 a3 a4
+check "their records and no other" \
+  holds "$trash/info" a1.trashinfo a2.trashinfo a3.trashinfo a4.trashinfo
+check "dossier2 holds reste.txt and suite.txt" holds "$d2" reste.txt suite.txt
+
+# The next file takes a6: the counter moved at the vanished file.
+choose_and_confirm 1
+check_label suite "suite.txt a été détruit"
+in_trash 6 suite.txt "$d2"
+check "no a5 anywhere" test ! -e "$trash/files/a5" -a ! -e "$d2/a5" -a ! -e "$d1/a5"
+check "the program is up after the last file" up
+check_bells 2 "no beep for the last file"
+
+# What is left: the files not chosen, unchanged; the Trash holds the five destroyed files.
+check "the Trash holds a1 to a4 and a6" holds "$trash/files" a1 a2 a3 a4 a6
+check "and their records" \
+  holds "$trash/info" a1.trashinfo a2.trashinfo a3.trashinfo a4.trashinfo a6.trashinfo
+check "dossier1 holds garder.txt alone" holds "$d1" garder.txt
+check "dossier2 holds reste.txt alone" holds "$d2" reste.txt
+check "work holds the two folders alone" holds "$root/work" dossier1 dossier2
+check "garder.txt is unchanged" cmp -s "$d1/garder.txt" "$work/kept/garder.txt"
+check "reste.txt is unchanged" cmp -s "$d2/reste.txt" "$work/kept/reste.txt"
+
+# Quit ends the program, with exit code 0.
+zk_move $ZK_SURFACE
+zk_move $ZK_QUIT
+click_here
+until_true 100 bash -c "! kill -0 $zk_pid 2>/dev/null"
+check "Quit ends the program" bash -c "! kill -0 $zk_pid 2>/dev/null"
+if kill -0 "$zk_pid" 2>/dev/null; then
+  check "with exit code 0" false
+else
+  wait "$zk_pid"
+  check "with exit code 0" test $? = 0
+fi
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
