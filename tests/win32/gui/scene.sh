@@ -45,7 +45,12 @@ zk_where() {
 
 # zk_move X Y / zk_click X Y [BUTTON]: real pointer input at a client point.
 zk_move() {
-  xdotool mousemove --sync $((zk_x + $1)) $((zk_y + $2))
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  # --sync waits for the pointer to move, which it never does when already there.
+  if [ "$X" -ne $((zk_x + $1)) ] || [ "$Y" -ne $((zk_y + $2)) ]; then
+    xdotool mousemove --sync $((zk_x + $1)) $((zk_y + $2))
+  fi
   sleep 0.2
 }
 zk_click() {
