@@ -22,7 +22,12 @@ start_zerkane() {
   local prefix=$1 exe=$2 root=$3
   prepare_prefix "$prefix"
   mkdir -p "$root/work"
-  ln -sfn "$root" "$prefix/dosdevices/e:"
+  if [ "$(readlink "$prefix/dosdevices/e:" 2>/dev/null)" != "$root" ]; then
+    ln -sfn "$root" "$prefix/dosdevices/e:"
+    # A running wineserver keeps the drives it knew: restart it so E: is seen.
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 || true
+  fi
   (cd "$root/work" && exec "$zk_root/scripts/wine-run" "$prefix" "$exe" >/dev/null 2>&1) &
   zk_pid=$!
   zk_win=
