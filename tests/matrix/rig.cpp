@@ -1,0 +1,175 @@
+// The window over the system's own services, each behind a decorator that makes
+// the step a case names fail and otherwise passes everything through.
+
+#include <algorithm>
+
+#include "platform/system.h"
+#include "tests/matrix/matrix.h"
+
+namespace zk::matrix {
+
+namespace {
+
+// The fault each failing step reports: the kinds a real system gives for it.
+Outcome FaultOf(Step step) {
+    switch (step) {
+    case Step::Attributes:
+    case Step::Restore:
+    case Step::Open: return Fail(Fault::Denied, 5);
+    case Step::Rename:
+    case Step::RenameBack: return Fail(Fault::Busy, 32);
+    default: return Fail(Fault::Io, 5);
+    }
+}
+
+class FaultOpenFile final : public OpenFile {
+public:
+    FaultOpenFile(std::unique_ptr<OpenFile> real, const FaultPlan& plan)
+        : real_(std::move(real)), plan_(plan) {}
+
+    Outcome Length(std::int64_t& length) override {
+        if (Fails(Step::Length)) return FaultOf(Step::Length);
+        return real_->Length(length);
+    }
+    Outcome WriteAt(std::int64_t offset, const char* data, std::size_t size,
+                    std::size_t& written) override {
+        if (!Fails(Step::Write)) return real_->WriteAt(offset, data, size, written);
+        written = 0;
+        // The bytes before the limit reach the file, as on a device that dies mid-way.
+        const std::int64_t room = std::max<std::int64_t>(0, plan_.writeLimit - offset);
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(room, static_cast<std::int64_t>(size)));
+        if (n > 0)
+            if (Outcome o = real_->WriteAt(offset, data, n, written); !o) return o;
+        if (n == size) return Outcome::Ok();
+        return FaultOf(Step::Write);
+    }
+    Outcome Flush() override {
+        if (Fails(Step::Flush)) return FaultOf(Step::Flush);
+        return real_->Flush();
+    }
+    Outcome Close() override {
+        const Outcome closed = real_->Close();  // the handle goes, whatever is reported
+        if (Fails(Step::Close)) return FaultOf(Step::Close);
+        return closed;
+    }
+
+private:
+    bool Fails(Step s) const { return plan_.fail.count(s) != 0; }
+    std::unique_ptr<OpenFile> real_;
+    const FaultPlan& plan_;
+};
+
+}  // namespace
+
+class FaultFiles final : public Files {
+public:
+    FaultFiles(Files& real, const FaultPlan& plan) : real_(real), plan_(plan) {}
+
+    char Separator() const override { return real_.Separator(); }
+    Outcome Inspect(const std::string& path, FileId& id) override {
+        if (Fails(Step::Inspect)) return FaultOf(Step::Inspect);
+        return real_.Inspect(path, id);
+    }
+    Outcome MakeWritable(const std::string& path, std::uint32_t& previous) override {
+        if (Fails(Step::Attributes)) return FaultOf(Step::Attributes);
+        return real_.MakeWritable(path, previous);
+    }
+    Outcome RestoreAttributes(const std::string& path, std::uint32_t previous) override {
+        if (Fails(Step::Restore)) return FaultOf(Step::Restore);
+        return real_.RestoreAttributes(path, previous);
+    }
+    Outcome RenameNoReplace(const std::string& from, const std::string& to) override {
+        // The engine renames at most twice: to the temporary name, and back.
+        const Step step = renames_++ == 0 ? Step::Rename : Step::RenameBack;
+        if (Fails(step)) return FaultOf(step);
+        return real_.RenameNoReplace(from, to);
+    }
+    Outcome OpenForOverwrite(const std::string& path, const FileId& expected,
+                             std::unique_ptr<OpenFile>& file) override {
+        if (Fails(Step::Open)) return FaultOf(Step::Open);
+        std::unique_ptr<OpenFile> real;
+        const Outcome o = real_.OpenForOverwrite(path, expected, real);
+        if (o) file = std::make_unique<FaultOpenFile>(std::move(real), plan_);
+        return o;
+    }
+    std::string DisplayName(const std::string& name) const override { return real_.DisplayName(name); }
+
+private:
+    bool Fails(Step s) const { return plan_.fail.count(s) != 0; }
+    Files& real_;
+    const FaultPlan& plan_;
+    int renames_ = 0;
+};
+
+class FaultShell final : public Shell {
+public:
+    FaultShell(Shell& real, const FaultPlan& plan) : real_(real), plan_(plan) {}
+
+    bool DeleteToRecycleBin(const std::string& path) override {
+        handed = sys::Read(path);
+        if (plan_.recycleFails) return false;
+        return real_.DeleteToRecycleBin(path);
+    }
+    // No case follows the About link; nothing may start a browser.
+    Outcome OpenWebAddress(const std::string&) override { return Fail(Fault::Other); }
+
+    std::optional<std::string> handed;
+
+private:
+    Shell& real_;
+    const FaultPlan& plan_;
+};
+
+class FaultFolders final : public Folders {
+public:
+    FaultFolders(Folders& real, const FaultPlan& plan) : real_(real), plan_(plan) {}
+
+    char Separator() const override { return real_.Separator(); }
+    Outcome List(const std::string& folder, std::vector<FolderEntry>& entries) override {
+        if (plan_.unreadable.count(folder)) return Fail(Fault::Io, 5);
+        return real_.List(folder, entries);
+    }
+    std::vector<Volume> Volumes() override { return real_.Volumes(); }
+    std::string CurrentFolder() override { return real_.CurrentFolder(); }
+    Outcome DriveFolder(const std::string& drive, std::string& folder) override {
+        if (plan_.deadDrives.count(drive)) return Fail(Fault::Unavailable, 21);
+        return real_.DriveFolder(drive, folder);
+    }
+    std::string DisplayName(const std::string& name) const override { return real_.DisplayName(name); }
+
+private:
+    Folders& real_;
+    const FaultPlan& plan_;
+};
+
+bool ModelFileList::Select(const std::string& name) {
+    const auto& names = model.Names();
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) return false;
+    model.Select(static_cast<int>(it - names.begin()));
+    return true;
+}
+
+Rig::Rig(const std::string& start, FaultPlan& plan)
+    : realFiles(MakeSystemFiles()),
+      realShell(MakeSystemShell()),
+      realFolders(MakeSystemFolders()),
+      files(std::make_unique<FaultFiles>(*realFiles, plan)),
+      shell(std::make_unique<FaultShell>(*realShell, plan)),
+      folders(std::make_unique<FaultFolders>(*realFolders, plan)),
+      dir(std::make_unique<ModelDirList>(*folders)),
+      file(std::make_unique<ModelFileList>(*folders)) {
+    // The lists start on one folder, as a backend's do; only later moves are changes.
+    (void)dir->model.Open(start);
+    (void)file->model.Open(start);
+    form = std::make_unique<Form1>(Form1Controls{app, drive, *dir, *file, progress, label, frame,
+                                                 alire, detruit, quit, placement},
+                                   *files, *shell, about);
+    dir->model.SetOnChange([this] { form->Dispatch("Dir1", Event::Change); });
+}
+
+Rig::~Rig() = default;
+
+std::optional<std::string> Rig::Handed() const { return shell->handed; }
+
+}  // namespace zk::matrix
