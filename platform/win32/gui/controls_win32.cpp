@@ -37,6 +37,16 @@ void SetFont(FormWindow& form, HWND hwnd, const ControlDesign& design) {
                  FALSE);
 }
 
+// The folder and file lists: owner-drawn list boxes in the design's font.
+HWND MakeListBox(FormWindow& form, const ControlDesign& design, int id, HWND parent) {
+    HWND h = MakeChild(L"LISTBOX",
+                       WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                           LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                       WS_EX_CLIENTEDGE, form.PixelRect(design), 0, parent, id, design);
+    SetFont(form, h, design);
+    return h;
+}
+
 // Background and text of one row: the list's own colours, or the system's selection.
 void RowColors(FormWindow& form, HDC dc, const DRAWITEMSTRUCT& d, const ControlDesign& design) {
     const bool selected = (d.itemState & ODS_SELECTED) != 0;
@@ -171,11 +181,7 @@ class DirListItem final : public Item, public Control, public DirList {
 public:
     DirListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
         : Item(form, design, id), model_(form.Locations()) {
-        hwnd_ = MakeChild(L"LISTBOX",
-                          WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-                              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                          WS_EX_CLIENTEDGE, form.PixelRect(design), 0, parent, id, design);
-        SetFont(form, hwnd_, design);
+        hwnd_ = MakeListBox(form, design, id, parent);
         // The lists start on the process's current folder, each by itself.
         if (model_.Open(form.Locations().CurrentFolder())) Fill();
     }
@@ -247,11 +253,7 @@ class FileListItem final : public Item, public Control, public FileList {
 public:
     FileListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
         : Item(form, design, id), model_(form.Locations()) {
-        hwnd_ = MakeChild(L"LISTBOX",
-                          WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-                              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                          WS_EX_CLIENTEDGE, form.PixelRect(design), 0, parent, id, design);
-        SetFont(form, hwnd_, design);
+        hwnd_ = MakeListBox(form, design, id, parent);
         if (model_.Open(form.Locations().CurrentFolder())) Fill();
     }
 
