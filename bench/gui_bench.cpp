@@ -8,11 +8,9 @@
 // Qt draws on QT_QPA_PLATFORM's platform, offscreen when it is not set.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QWindow>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,12 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/qt_window.h"
 #include "bench/support.h"
 #include "engine/messages.h"
-#include "platform/linux/qt/application.h"
-#include "platform/linux/qt/main_window.h"
 #include "platform/linux/qt/widgets.h"
-#include "platform/system.h"
 
 namespace {
 
@@ -51,26 +47,11 @@ protected:
     }
 };
 
-void Settle() { QApplication::processEvents(QEventLoop::AllEvents); }
-
 class Window {
 public:
-    Window()
-        : files_(zk::MakeSystemFiles()),
-          shell_(zk::MakeSystemShell()),
-          folders_(zk::MakeSystemFolders()),
-          main_(app_, *files_, *shell_, *folders_) {
-        main_.Show();
-        QElapsedTimer waited;
-        waited.start();
-        QWidget& w = main_.Form().Window();
-        while (!(w.windowHandle() && w.windowHandle()->isExposed()) && waited.elapsed() < 5000)
-            Settle();
-        Settle();
-        w.installEventFilter(&counter_);
-    }
+    Window() { Form().Window().installEventFilter(&counter_); }
 
-    zk::qtui::FormWindow& Form() { return main_.Form(); }
+    zk::qtui::FormWindow& Form() { return window_.Form(); }
 
     // As a user does it: the folder list onto the folder (from its parent, so the
     // file list reads it again), the file clicked in File1, Destroy. Then the timed
@@ -84,7 +65,7 @@ public:
         const auto found = list.findItems(QString::fromStdString(name), Qt::MatchExactly);
         if (found.size() != 1) Fail("File1 does not show " + name);
         list.setCurrentItem(found.front());
-        if (main_.Handlers().module.state.SelectedFileName != name) Fail("File1 Click did not come");
+        if (window_.Main().Handlers().module.state.SelectedFileName != name) Fail("File1 Click did not come");
         Form().Deliver("ImaDetruit2", zk::Event::Click);
         if (!Form().IsVisible("Frame1")) Fail("the panel did not open");
         Settle();
@@ -119,11 +100,7 @@ public:
     }
 
 private:
-    zk::qtui::QtApplication app_;
-    std::unique_ptr<zk::Files> files_;
-    std::unique_ptr<zk::Shell> shell_;
-    std::unique_ptr<zk::Folders> folders_;
-    zk::qtui::MainWindow main_;
+    SystemMainWindow window_;
     PaintCounter counter_;
 };
 

@@ -11,20 +11,17 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/qt_window.h"
 #include "bench/support.h"
-#include "forms/lists.h"
-#include "platform/linux/qt/application.h"
-#include "platform/linux/qt/main_window.h"
-#include "platform/linux/qt/widgets.h"
 #include "platform/system.h"
+#include "forms/lists.h"
+#include "platform/linux/qt/widgets.h"
 
 namespace {
 
@@ -38,7 +35,6 @@ constexpr int kRuns = 7;
     std::exit(1);
 }
 
-void Settle() { QApplication::processEvents(QEventLoop::AllEvents); }
 
 // Empty files f000000, f000001, ...; a mark beside the folder says it is whole, so
 // a later run finds it ready.
@@ -57,33 +53,6 @@ std::string FolderOfFiles(const std::string& workdir) {
     Fd mark(::open(ready.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     return folder;
 }
-
-// The main window as the program builds it, over the system's services; nothing
-// is destroyed here.
-class Window {
-public:
-    Window()
-        : files_(zk::MakeSystemFiles()),
-          shell_(zk::MakeSystemShell()),
-          folders_(zk::MakeSystemFolders()),
-          main_(app_, *files_, *shell_, *folders_) {
-        main_.Show();
-        QElapsedTimer waited;
-        waited.start();
-        QWidget& w = main_.Form().Window();
-        while (!(w.windowHandle() && w.windowHandle()->isExposed()) && waited.elapsed() < 5000)
-            Settle();
-        Settle();
-    }
-    zk::qtui::FileListWidget& File1() { return main_.Form().FileListNamed("File1"); }
-
-private:
-    zk::qtui::QtApplication app_;
-    std::unique_ptr<zk::Files> files_;
-    std::unique_ptr<zk::Shell> shell_;
-    std::unique_ptr<zk::Folders> folders_;
-    zk::qtui::MainWindow main_;
-};
 
 }  // namespace
 
@@ -108,8 +77,8 @@ int main(int argc, char** argv) {
     zk::qtui::PrepareQt();
     QApplication qt(argc, argv);
     zk::qtui::StyleApplication();
-    Window window;
-    auto& list = window.File1();
+    SystemMainWindow window;
+    auto& list = window.Form().FileListNamed("File1");
     auto folders = zk::MakeSystemFolders();
 
     auto shows = [&](int rows) {
