@@ -182,8 +182,13 @@ public:
     DirListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
         : Item(form, design, id), model_(form.Locations()) {
         hwnd_ = MakeListBox(form, design, id, parent);
-        // The lists start on the process's current folder, each by itself.
+        // The lists start on the process's current folder, each by itself; only
+        // later folders raise Change.
         if (model_.Open(form.Locations().CurrentFolder())) Fill();
+        model_.SetOnChange([this] {
+            Fill();
+            form_.Raise(design_.name, Event::Change);
+        });
     }
 
     HWND Hwnd() const override { return hwnd_; }
@@ -192,11 +197,10 @@ public:
 
     std::string Path() const override { return model_.Path(); }
     Outcome SetPath(const std::string& path) override {
-        const std::string before = model_.Path();
-        if (Outcome o = model_.Open(path); !o) return o;
-        Fill();
-        if (model_.Path() != before) form_.Raise(design_.name, Event::Change);
-        return Outcome::Ok();
+        const Outcome o = model_.Open(path);
+        // The change handler may have moved the list on again: show where it ended.
+        if (o) Fill();
+        return o;
     }
 
     void OnCommand(int code) override {
