@@ -9,15 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xsession.sh"
 . "$here/scene.sh"
 
-abs() { (cd "$(dirname "$1")" && printf "%s/%s" "$(pwd)" "$(basename "$1")"); }
+. "$here/checks.sh"
 mkdir -p "$1" "$4"
 prefix=$(abs "$1") exe=$(abs "$2") probe=$(abs "$3") work=$(abs "$4")
-failures=0
-check() {  # check "what" CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
 
 rm -rf "$work"
 mkdir -p "$work/root/work/dossier"

@@ -10,23 +10,11 @@ gui=$here/../gui
 . "$gui/xsession.sh"
 . "$gui/scene.sh"
 
-abs() { (cd "$(dirname "$1")" && printf "%s/%s" "$(pwd)" "$(basename "$1")"); }
+. "$gui/checks.sh"
 exe=$(abs "$1") objdump=$2
 mkdir -p "$3"
 work=$(abs "$3")
 prefix=$work/prefix
-failures=0
-check() {  # check "what" CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-until_true() {  # until_true TENTHS CONDITION...
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  "$@"
-}
 
 # --- The file itself.
 echo "Zerkane.exe: $exe"

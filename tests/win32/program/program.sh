@@ -12,24 +12,11 @@ gui=$here/../gui
 . "$gui/xsession.sh"
 . "$gui/scene.sh"
 
-abs() { (cd "$(dirname "$1")" && printf "%s/%s" "$(pwd)" "$(basename "$1")"); }
+. "$gui/checks.sh"
 exe=$(abs "$1") drawings=$(abs "$2") bell_watch=$(abs "$3")
 mkdir -p "$4"
 work=$(abs "$4")
 prefix=$work/prefix
-failures=0
-check() {  # check "what" CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-# until_true TENTHS CONDITION...: waits for a state, not for a time.
-until_true() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  "$@"
-}
 
 # A clean prefix every run: nothing left from an earlier one, in the Trash or elsewhere.
 [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
