@@ -1,11 +1,16 @@
 #pragma once
-// File operations the destruction needs. Paths and names are the system's own bytes:
-// raw bytes on Linux, the ANSI code page on Windows. Sizes are 64-bit.
+// File operations the destruction needs. Names are the system's own bytes: raw bytes
+// on Linux, the ANSI code page on Windows. Sizes are 64-bit.
+//
+// Everything after the user's click works inside a held folder, never on a path
+// joined again: a folder renamed or swapped for a link meanwhile cannot redirect a
+// step to another file, and each step checks that it touches the chosen identity.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/outcome.h"
 
@@ -18,6 +23,37 @@ struct FileId {
     friend bool operator==(const FileId&, const FileId&) = default;
 };
 
+struct FileFacts {
+    FileId id;
+    std::uint32_t links = 1;  // names the file has (hard links)
+};
+
+// One run of a file's bytes on its device.
+struct Extent {
+    enum Flag : std::uint32_t {
+        Shared = 1,        // other files or snapshots hold these blocks too
+        Encoded = 2,       // compressed or encrypted by the file system
+        Inline = 4,        // kept inside the file system's own records
+        UnknownPlace = 8,  // delayed allocation, or no physical address given
+        Unwritten = 16,    // allocated but never written
+    };
+    std::uint64_t logical = 0;   // offset in the file
+    std::uint64_t physical = 0;  // offset on the device
+    std::uint64_t length = 0;
+    std::uint32_t flags = 0;
+    friend bool operator==(const Extent&, const Extent&) = default;
+};
+
+// Where a file's data lies, and what the file system is; what the system said, no
+// judgement (the engine judges).
+struct Layout {
+    bool known = false;           // the system told where the data lies
+    std::vector<Extent> extents;  // in file order
+    std::string kind;             // file system, lower case: "ext4", "btrfs", "ntfs", ...
+    bool dataJournal = false;     // data goes through the journal first (ext3/4 data=journal)
+    bool encoded = false;         // the file as a whole is compressed or encrypted
+};
+
 class OpenFile {
 public:
     virtual ~OpenFile() = default;  // closes the file if Close() was not called
@@ -27,7 +63,35 @@ public:
                             std::size_t& written) = 0;
     // Pushes the written data to the device.
     virtual Outcome Flush() = 0;
+    // Where the data lies now (after pushing pending writes to their place).
+    virtual Outcome Where(Layout& layout) = 0;
     virtual Outcome Close() = 0;
+};
+
+// A folder held open from the moment the user chose a file in it. Every operation
+// takes a name inside it (no separator) and the identity the name must still have;
+// a name that now holds anything else gives Fault::Changed and nothing is done.
+class Folder {
+public:
+    virtual ~Folder() = default;
+    // The folder's path as the lists showed it, for messages and the Recycle Bin.
+    virtual const std::string& Path() const = 0;
+    // What `name` is, links not followed; anything but a regular file gives
+    // Fault::NotRegular.
+    virtual Outcome Inspect(const std::string& name, FileFacts& facts) = 0;
+    // Lets the owner write the file: Archive alone on Windows, owner write on Linux.
+    // `previous` gets what it had (attributes on Windows, mode bits on Linux).
+    virtual Outcome MakeWritable(const std::string& name, const FileId& id,
+                                 std::uint32_t& previous) = 0;
+    virtual Outcome RestoreAttributes(const std::string& name, const FileId& id,
+                                      std::uint32_t previous) = 0;
+    // Never replaces: a taken target gives Fault::Exists. Made durable before it
+    // returns, so that a crash cannot bring the old name back.
+    virtual Outcome RenameNoReplace(const std::string& from, const std::string& to,
+                                    const FileId& id) = 0;
+    // Opens for writing without truncating and without following links.
+    virtual Outcome OpenForOverwrite(const std::string& name, const FileId& id,
+                                     std::unique_ptr<OpenFile>& file) = 0;
 };
 
 class Files {
@@ -36,20 +100,9 @@ public:
 
     // The separator that joins a folder and a name.
     virtual char Separator() const = 0;
-    // Identity of the regular file at path; links are not followed, and anything
-    // but a regular file gives Fault::NotRegular.
-    virtual Outcome Inspect(const std::string& path, FileId& id) = 0;
-    // Lets the owner write the file: Archive alone on Windows, owner write on Linux.
-    // `previous` gets what it had (attributes on Windows, mode bits on Linux).
-    virtual Outcome MakeWritable(const std::string& path, std::uint32_t& previous) = 0;
-    // Gives the file back what MakeWritable took, links not followed.
-    virtual Outcome RestoreAttributes(const std::string& path, std::uint32_t previous) = 0;
-    // Never replaces: an existing target gives Fault::Exists.
-    virtual Outcome RenameNoReplace(const std::string& from, const std::string& to) = 0;
-    // Opens for writing without truncating and without following links; the opened
-    // file must be the regular file `expected`, else Fault::Changed or NotRegular.
-    virtual Outcome OpenForOverwrite(const std::string& path, const FileId& expected,
-                                     std::unique_ptr<OpenFile>& file) = 0;
+    // Holds the folder at path (a final link is not followed). A path or, later, a
+    // name that the system would read as another one is refused with BadName.
+    virtual Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) = 0;
     // A name as a person reads it, in UTF-8.
     virtual std::string DisplayName(const std::string& name) const = 0;
 };

@@ -20,6 +20,12 @@ public:
     virtual void Beep() = 0;
     // One pass over the events already waiting; returns when none is left.
     virtual void DoEvents() = 0;
+    // A destruction runs between these two. Meanwhile the signals that would end the
+    // program wait for its end; at its end the pointer and key input that came in
+    // during it is dropped (repaints still happen), so that no queued click lands
+    // on a list whose rows have moved.
+    virtual void BeginRun() = 0;
+    virtual void EndRun() = 0;
     // Ends the process at once.
     [[noreturn]] virtual void End() = 0;
 };

@@ -22,7 +22,7 @@ enum class Fault : std::uint8_t {
     Other,
 };
 
-struct Outcome {
+struct [[nodiscard]] Outcome {
     Fault fault = Fault::None;
     int code = 0;
 
