@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -111,11 +112,16 @@ std::string MountInfo() {
 // volume's own under its top folder. Fails with Unavailable when the volume has
 // none (system mounts, a btrfs subvolume that is not mounted on its own).
 Outcome FindBin(dev_t dev, Bin& bin) {
+    // The home Trash's volume is that of its nearest folder that exists.
     const std::string home = HomeTrash();
-    Dir homeTrash;
-    if (MakePath(home, homeTrash)) {
-        struct stat st {};
-        if (::fstat(homeTrash.get(), &st) == 0 && st.st_dev == dev) return Open(homeTrash, bin);
+    std::string probe = home;
+    struct stat st {};
+    while (::stat(probe.c_str(), &st) != 0 && probe.size() > 1)
+        probe.resize(std::max<std::size_t>(1, probe.rfind('/')));
+    if (st.st_dev == dev) {
+        Dir homeTrash;
+        if (Outcome o = MakePath(home, homeTrash); !o) return o.fault == Fault::Unavailable ? Fail(Fault::Other, o.code) : o;
+        return Open(homeTrash, bin);
     }
 
     MountLine mount;
@@ -123,7 +129,6 @@ Outcome FindBin(dev_t dev, Bin& bin) {
     if (SystemInternal(mount.type)) return Fail(Fault::Unavailable, EXDEV);
     Dir top(::open(mount.point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!top) return ErrnoFault(errno);
-    struct stat st {};
     // A folder mounted over the point hides the volume: no Trash of its own there.
     if (::fstat(top.get(), &st) != 0 || st.st_dev != dev) return Fail(Fault::Unavailable, EXDEV);
     bin.top = mount.point;
