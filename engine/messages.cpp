@@ -41,9 +41,38 @@ std::string FlushFailed(const std::string& name, const std::string& temporary, O
            ") ; il reste sous le nom " + temporary;
 }
 
-std::string NotRecycled(const std::string& name, const std::string& temporary) {
-    return name + " a été vidé mais n'a pas pu aller dans la corbeille ; il reste sous le nom " +
-           temporary;
+std::string NotRecycled(const std::string& name, const std::string& temporary, Outcome why) {
+    return name + " a été vidé mais n'a pas pu aller dans la corbeille (" + Cause(why) +
+           ") ; il reste sous le nom " + temporary;
+}
+
+std::string StillGrowing(const std::string& name, const std::string& temporary) {
+    return name + " grossit encore pendant l'effacement : sa fin n'a pas été effacée ; il reste "
+                  "sous le nom " + temporary;
+}
+
+std::string Elsewhere(const std::string& name, const Verdict& v) {
+    std::string why;
+    switch (v.why) {
+    case Why::CopyOnWrite: why = v.kind + " écrit ailleurs"; break;
+    case Why::Shared: why = "ses blocs sont partagés"; break;
+    case Why::Encoded: why = "il est compressé ou chiffré"; break;
+    case Why::Journal: why = "le journal en garde une copie"; break;
+    case Why::Inline: why = "il est rangé avec les données du système"; break;
+    case Why::Moved:
+    case Why::None: why = "ses données ont changé de place"; break;
+    }
+    return name + " a été vidé, mais " + why + " : l'ancien contenu peut rester sur le disque";
+}
+
+std::string DeletedForGood(const std::string& name) {
+    return name + " a été détruit et supprimé définitivement (pas de corbeille sur ce volume)";
+}
+
+std::string SharedNames(const std::string& name, std::uint32_t others) {
+    const std::string n = std::to_string(others);
+    return name + " a été détruit ; son contenu, commun à " +
+           (others == 1 ? "1 autre nom" : n + " autres noms") + ", est vidé aussi";
 }
 
 }  // namespace zk::text

@@ -1,8 +1,10 @@
 #pragma once
 // Every French text the engine shows in the status label, in one place.
 
+#include <cstdint>
 #include <string>
 
+#include "engine/verdict.h"
 #include "platform/outcome.h"
 
 namespace zk::text {
@@ -20,6 +22,14 @@ std::string NotDestroyed(const std::string& name, Outcome why);
 // Overwriting had begun or the file could not get its name back.
 std::string LeftAs(const std::string& name, const std::string& temporary, Outcome why);
 std::string FlushFailed(const std::string& name, const std::string& temporary, Outcome why);
-std::string NotRecycled(const std::string& name, const std::string& temporary);
+std::string NotRecycled(const std::string& name, const std::string& temporary, Outcome why);
+// The file kept growing while it was overwritten: its tail was never reached.
+std::string StillGrowing(const std::string& name, const std::string& temporary);
+// Emptied and gone, but the old content may still be on the disk.
+std::string Elsewhere(const std::string& name, const Verdict& verdict);
+// No Recycle Bin on that volume: the emptied file was deleted.
+std::string DeletedForGood(const std::string& name);
+// Other names of the same file saw their content emptied too.
+std::string SharedNames(const std::string& name, std::uint32_t others);
 
 }  // namespace zk::text

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/messages.h"
+#include "engine/verdict.h"
 
 namespace zk {
 
@@ -17,17 +18,30 @@ const char* Spaces() {
     return block.data();
 }
 
-// Plain concatenation, nothing normalised: a root folder that ends with the
-// separator gives it twice, which the systems accept.
-std::string Join(const std::string& folder, char separator, const std::string& name) {
-    std::string path;
-    path.reserve(folder.size() + 1 + name.size());
-    path.append(folder).push_back(separator);
-    path.append(name);
-    return path;
-}
+// Signals and input wait while a destruction runs; let go on every way out.
+class RunBracket {
+public:
+    explicit RunBracket(Application& app) : app_(app) { app_.BeginRun(); }
+    ~RunBracket() { app_.EndRun(); }
+    RunBracket(const RunBracket&) = delete;
+    RunBracket& operator=(const RunBracket&) = delete;
+
+private:
+    Application& app_;
+};
 
 }  // namespace
+
+void Module1::Choose(const std::string& folder, const std::string& name) {
+    Forget();
+    chosen_.name = name;
+    if (name.empty()) return;
+    chosen_.held = files_.OpenFolder(folder, chosen_.folder);
+    if (chosen_.held) chosen_.held = chosen_.folder->Inspect(name, chosen_.facts);
+    if (!chosen_.held) chosen_.folder.reset();
+}
+
+void Module1::Forget() { chosen_ = Choice{}; }
 
 void Module1::Finish(const std::string& message, bool failed) {
     auto& w = window_;
@@ -40,31 +54,39 @@ void Module1::Finish(const std::string& message, bool failed) {
 }
 
 void Module1::DestroySelectedFile() {
-    auto& w = window_;
-    w.app.SetPointer(Pointer::Hourglass);
+    window_.app.SetPointer(Pointer::Hourglass);
+    const RunBracket bracket(window_.app);
+    Run();
+    // The file left its name: nothing more is done in that folder.
+    if (window_.File1.FileName() != chosen_.name) Forget();
+}
 
+void Module1::Run() {
+    auto& w = window_;
     const std::string name = w.File1.FileName();
     if (name.empty()) return Finish(text::kChooseFile, true);
+    const std::string shown = files_.DisplayName(name);
+    // Selected some other way than by a click: nothing was held for it.
+    if (name != chosen_.name) return Finish(text::NotDestroyed(shown, Fail(Fault::Changed)), true);
+    if (!chosen_.held) return Finish(text::NotDestroyed(shown, chosen_.held), true);
     if (state.RenameCounter == std::numeric_limits<std::int16_t>::max())
         return Finish(text::CounterFull(), true);
     ++state.RenameCounter;
 
-    const std::string folder = w.Dir1.Path();
-    const char sep = files_.Separator();
-    const std::string source = Join(folder, sep, name);
+    Folder& folder = *chosen_.folder;
+    const FileId id = chosen_.facts.id;
     const std::string tempName = std::string("a").append(std::to_string(state.RenameCounter));
-    const std::string temporary = Join(folder, sep, tempName);
-    const std::string shown = files_.DisplayName(name);
 
-    // The file itself, never a link or a device; the same file must be the one opened.
-    FileId id;
-    if (Outcome o = files_.Inspect(source, id); !o) return Finish(text::NotDestroyed(shown, o), true);
+    // Still the file that was clicked, and still nothing but a regular file.
+    FileFacts facts;
+    if (Outcome o = folder.Inspect(name, facts); !o) return Finish(text::NotDestroyed(shown, o), true);
+    if (!(facts.id == id)) return Finish(text::NotDestroyed(shown, Fail(Fault::Changed)), true);
     std::uint32_t attributes = 0;
-    if (Outcome o = files_.MakeWritable(source, attributes); !o)
+    if (Outcome o = folder.MakeWritable(name, id, attributes); !o)
         return Finish(text::NotDestroyed(shown, o), true);
     // The file keeps its name and content: it gets its attributes back too.
     auto kept = [&](Outcome why) {
-        files_.RestoreAttributes(source, attributes);
+        (void)folder.RestoreAttributes(name, id, attributes);
         Finish(text::NotDestroyed(shown, why), true);
     };
 
@@ -72,7 +94,7 @@ void Module1::DestroySelectedFile() {
     w.Label1.SetCaption(text::Running());
     w.Label1.SetVisible(true);
 
-    if (Outcome o = files_.RenameNoReplace(source, temporary); !o) return kept(o);
+    if (Outcome o = folder.RenameNoReplace(name, tempName, id); !o) return kept(o);
 
     std::unique_ptr<OpenFile> file;
     // Nothing overwritten yet: give the file its own name back. Not when what sits
@@ -80,50 +102,76 @@ void Module1::DestroySelectedFile() {
     auto untouched = [&](Outcome why) {
         file.reset();
         const bool swapped = why.fault == Fault::Changed || why.fault == Fault::NotRegular;
-        if (!swapped && files_.RenameNoReplace(temporary, source))
+        if (!swapped && folder.RenameNoReplace(tempName, name, id))
             kept(why);
         else
             Finish(text::LeftAs(shown, tempName, why), true);
     };
-
     // Overwriting has begun: the file stays under its temporary name.
     auto left = [&](Outcome why) {
         file.reset();
         Finish(text::LeftAs(shown, tempName, why), true);
     };
 
-    if (Outcome o = files_.OpenForOverwrite(temporary, id, file); !o) return untouched(o);
-    std::int64_t length = 0;
-    if (Outcome o = file->Length(length); !o) return untouched(o);
+    if (Outcome o = folder.OpenForOverwrite(tempName, id, file); !o) return untouched(o);
+    Layout before;
+    if (!file->Where(before)) before = Layout{};
 
+    // Up to the length the file has now, again and again while it grows: what
+    // another program appends meanwhile is overwritten too.
     bool touched = false;
+    std::int64_t done = 0;
+    std::int64_t length = 0;
     state.OverwritePosition = 1;
-    while (state.OverwritePosition <= length) {
-        std::int64_t current = length;
-        if (Outcome o = file->Length(current); !o)
-            return touched ? left(o) : untouched(o);
-        w.ProgressBar1.SetMax(static_cast<double>(current));
-        w.ProgressBar1.SetValue(static_cast<double>(state.OverwritePosition));
-        const auto size = static_cast<std::size_t>(
-            std::min<std::int64_t>(kBlock, length - state.OverwritePosition + 1));
-        std::size_t written = 0;
-        const Outcome o = file->WriteAt(state.OverwritePosition - 1, Spaces(), size, written);
-        touched = touched || written > 0;
-        if (!o) return touched ? left(o) : untouched(o);
-        state.OverwritePosition += static_cast<std::int64_t>(size);
+    for (int pass = 0; pass < kPasses; ++pass) {
+        if (Outcome o = file->Length(length); !o) return touched ? left(o) : untouched(o);
+        if (length <= done) break;
+        state.OverwritePosition = done + 1;
+        while (state.OverwritePosition <= length) {
+            std::int64_t current = length;
+            if (Outcome o = file->Length(current); !o) return touched ? left(o) : untouched(o);
+            w.ProgressBar1.SetMax(static_cast<double>(current));
+            w.ProgressBar1.SetValue(static_cast<double>(state.OverwritePosition));
+            const auto size = static_cast<std::size_t>(
+                std::min<std::int64_t>(kBlock, length - state.OverwritePosition + 1));
+            std::size_t written = 0;
+            const Outcome o = file->WriteAt(state.OverwritePosition - 1, Spaces(), size, written);
+            touched = touched || written > 0;
+            if (!o) return touched ? left(o) : untouched(o);
+            state.OverwritePosition += static_cast<std::int64_t>(size);
+        }
+        done = length;
     }
-    if (length > 0) {
-        w.ProgressBar1.SetMax(static_cast<double>(length));
-        w.ProgressBar1.SetValue(static_cast<double>(length));
+    if (done > 0) {
+        w.ProgressBar1.SetMax(static_cast<double>(done));
+        w.ProgressBar1.SetValue(static_cast<double>(done));
     }
 
     // Saying "détruit" while the old bytes may be all the disk holds would be a lie.
-    Outcome pushed = file->Flush();
-    if (pushed) pushed = file->Close();
+    if (Outcome o = file->Flush(); !o) {
+        file.reset();
+        return Finish(text::FlushFailed(shown, tempName, o), true);
+    }
+    // Grown past the last pass, or since it: that tail was never overwritten.
+    if (Outcome o = file->Length(length); !o) return left(o);
+    if (length > done) {
+        file.reset();
+        return Finish(text::StillGrowing(shown, tempName), true);
+    }
+    Layout after;
+    if (!file->Where(after)) after = Layout{};
+    Outcome closed = file->Close();
     file.reset();
-    if (!pushed) return Finish(text::FlushFailed(shown, tempName, pushed), true);
+    if (!closed) return Finish(text::FlushFailed(shown, tempName, closed), true);
 
-    if (!DeleteToRecycleBin(temporary)) return Finish(text::NotRecycled(shown, tempName), true);
+    Disposal disposal = Disposal::Recycled;
+    if (Outcome o = DeleteToRecycleBin(folder, tempName, id, disposal); !o)
+        return Finish(text::NotRecycled(shown, tempName, o), true);
+
+    const Verdict verdict = Judge(before, after);
+    if (verdict.reach == Reach::Elsewhere) return Finish(text::Elsewhere(shown, verdict), true);
+    if (facts.links > 1) return Finish(text::SharedNames(shown, facts.links - 1), false);
+    if (disposal == Disposal::DeletedForGood) return Finish(text::DeletedForGood(shown), false);
     Finish(files_.DisplayName(state.SelectedFileName) + text::kDestroyed, false);
 }
 

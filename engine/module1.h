@@ -3,6 +3,7 @@
 // with a space, push it to the disk, and send it to the Recycle Bin.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/program_state.h"
@@ -28,15 +29,38 @@ public:
     Module1(EngineWindow window, Files& files, Shell& shell)
         : window_(window), files_(files), shell_(shell) {}
 
+    // Passes over a file that grows while it is overwritten, before giving up on it.
+    static constexpr int kPasses = 8;
+
     ProgramState state;
 
-    // Destroys the file selected in File1, in the folder of Dir1. Never throws and
-    // never ends the program: a failure is reported in Label1 with a beep.
+    // The user chose `name` in the file list showing `folder`: the folder is held
+    // and the file's identity taken now, so that the destruction reaches this file
+    // and no other, whatever happens to the paths meanwhile.
+    void Choose(const std::string& folder, const std::string& name);
+    // Lets the held folder go (the file list moved to another folder).
+    void Forget();
+
+    // Destroys the file selected in File1, the one chosen by the last click. Never
+    // throws and never ends the program: a failure is reported in Label1 with a beep.
     void DestroySelectedFile();
-    bool DeleteToRecycleBin(const std::string& path) { return shell_.DeleteToRecycleBin(path); }
+    Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
+                               Disposal& disposal) {
+        return shell_.DeleteToRecycleBin(folder, name, id, disposal);
+    }
 
 private:
+    struct Choice {
+        std::string name;  // as the file list showed it
+        std::unique_ptr<Folder> folder;
+        FileFacts facts;
+        Outcome held = Fail(Fault::NotFound);
+    };
+
+    void Run();
     void Finish(const std::string& message, bool failed);
+
+    Choice chosen_;
 
     EngineWindow window_;
     Files& files_;

@@ -67,6 +67,7 @@ void Form1::Dir1_Change() {
         return;
     }
     module.state.CurrentFolder = c_.File1.Path();
+    module.Forget();
     c_.Label1.SetVisible(false);
     c_.Label1.SetCaption("");
 }
@@ -77,6 +78,7 @@ void Form1::Dir1_Open(const std::string& path) {
 
 void Form1::File1_Click() {
     module.state.SelectedFileName = c_.File1.FileName();
+    module.Choose(c_.File1.Path(), module.state.SelectedFileName);
     c_.Label1.SetVisible(false);
     c_.Label1.SetCaption("");
 }

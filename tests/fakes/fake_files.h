@@ -19,17 +19,23 @@ struct Node {
     std::string bytes;
     bool writable = true;
     FileId id{};
+    std::uint32_t links = 1;
 };
 
 class FakeFiles : public Files {
 public:
     std::map<std::string, Node> nodes;
-    // Fault injected into the named operation ("inspect", "writable", "rename",
-    // "unrename", "open", "length", "write", "flush", "close").
+    // Fault injected into the named operation ("folder", "inspect", "writable",
+    // "rename", "unrename", "open", "length", "write", "flush", "where", "close").
     std::map<std::string, Outcome> faults;
     int failWriteAt = -1;      // index of the write call that fails, counting from 0
     std::size_t partial = 0;   // bytes that the failing write still gets onto the file
     int writes = 0;
+    // Bytes another program appends after each write call, for that many calls.
+    std::string appendEachWrite;
+    int appendCalls = 0;
+    // What Where() reports, before the first write and after it.
+    Layout before, after;
     std::vector<std::string> log;
     std::vector<std::string>* shared = nullptr;  // log into the window's list instead
     void Note(std::string line) { (shared ? *shared : log).push_back(std::move(line)); }
@@ -39,62 +45,88 @@ public:
     }
     bool Has(const std::string& path) const { return nodes.count(path) != 0; }
     const std::string& Bytes(const std::string& path) const { return nodes.at(path).bytes; }
+    std::string Join(const std::string& folder, const std::string& name) const {
+        return folder + Separator() + name;
+    }
 
     char Separator() const override { return '\\'; }
-
-    Outcome Inspect(const std::string& path, FileId& id) override {
-        Note("inspect " + path);
-        if (auto f = Fault("inspect")) return *f;
-        auto it = nodes.find(path);
-        if (it == nodes.end()) return Fail(zk::Fault::NotFound, 2);
-        if (it->second.kind != NodeKind::Regular) return Fail(zk::Fault::NotRegular);
-        id = it->second.id;
-        return Outcome::Ok();
-    }
-    Outcome MakeWritable(const std::string& path, std::uint32_t& previous) override {
-        Note("writable " + path);
-        if (auto f = Fault("writable")) return *f;
-        auto it = nodes.find(path);
-        if (it == nodes.end()) return Fail(zk::Fault::NotFound, 2);
-        previous = it->second.writable ? 1 : 0;
-        it->second.writable = true;
-        return Outcome::Ok();
-    }
-    Outcome RestoreAttributes(const std::string& path, std::uint32_t previous) override {
-        Note("restore " + path);
-        auto it = nodes.find(path);
-        if (it == nodes.end()) return Fail(zk::Fault::NotFound, 2);
-        it->second.writable = previous & 1;
-        return Outcome::Ok();
-    }
-    Outcome RenameNoReplace(const std::string& from, const std::string& to) override {
-        const bool back = renamed_ && from == lastTo_;
-        Note("rename " + from + " -> " + to);
-        if (auto f = Fault(back ? "unrename" : "rename")) return *f;
-        auto it = nodes.find(from);
-        if (it == nodes.end()) return Fail(zk::Fault::NotFound, 2);
-        if (nodes.count(to)) return Fail(zk::Fault::Exists, 183);
-        Node n = std::move(it->second);
-        nodes.erase(it);
-        nodes[to] = std::move(n);
-        renamed_ = true;
-        lastTo_ = to;
-        return Outcome::Ok();
-    }
-    Outcome OpenForOverwrite(const std::string& path, const FileId& expected,
-                             std::unique_ptr<OpenFile>& file) override;
+    Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override;
     std::string DisplayName(const std::string& name) const override { return name; }
 
     int openFiles = 0;
-
-private:
     std::optional<Outcome> Fault(const std::string& op) {
         auto it = faults.find(op);
         if (it == faults.end()) return std::nullopt;
         return it->second;
     }
-    friend class FakeOpenFile;
+    // The node `name` of folder, when it is still the file `id`.
+    Outcome Find(const std::string& path, const FileId& id, Node*& node) {
+        auto it = nodes.find(path);
+        if (it == nodes.end()) return Fail(zk::Fault::NotFound, 2);
+        if (it->second.kind != NodeKind::Regular) return Fail(zk::Fault::NotRegular);
+        if (!(it->second.id == id)) return Fail(zk::Fault::Changed);
+        node = &it->second;
+        return Outcome::Ok();
+    }
+
+private:
     std::uint64_t lastIndex_ = 0;
+};
+
+// A folder of the tree, held by its path (the tree has no links to swap).
+class FakeFolder : public Folder {
+public:
+    FakeFolder(FakeFiles& files, std::string path) : files_(files), path_(std::move(path)) {}
+    const std::string& Path() const override { return path_; }
+
+    Outcome Inspect(const std::string& name, FileFacts& facts) override {
+        files_.Note("inspect " + At(name));
+        if (auto f = files_.Fault("inspect")) return *f;
+        auto it = files_.nodes.find(At(name));
+        if (it == files_.nodes.end()) return Fail(zk::Fault::NotFound, 2);
+        if (it->second.kind != NodeKind::Regular) return Fail(zk::Fault::NotRegular);
+        facts.id = it->second.id;
+        facts.links = it->second.links;
+        return Outcome::Ok();
+    }
+    Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override {
+        files_.Note("writable " + At(name));
+        if (auto f = files_.Fault("writable")) return *f;
+        Node* n = nullptr;
+        if (Outcome o = files_.Find(At(name), id, n); !o) return o;
+        previous = n->writable ? 1 : 0;
+        n->writable = true;
+        return Outcome::Ok();
+    }
+    Outcome RestoreAttributes(const std::string& name, const FileId& id, std::uint32_t previous) override {
+        files_.Note("restore " + At(name));
+        Node* n = nullptr;
+        if (Outcome o = files_.Find(At(name), id, n); !o) return o;
+        n->writable = previous & 1;
+        return Outcome::Ok();
+    }
+    Outcome RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) override {
+        const bool back = renamed_ && from == lastTo_;
+        files_.Note("rename " + At(from) + " -> " + At(to));
+        if (auto f = files_.Fault(back ? "unrename" : "rename")) return *f;
+        Node* n = nullptr;
+        if (Outcome o = files_.Find(At(from), id, n); !o) return o;
+        if (files_.nodes.count(At(to))) return Fail(zk::Fault::Exists, 183);
+        Node moved = std::move(*n);
+        files_.nodes.erase(At(from));
+        files_.nodes[At(to)] = std::move(moved);
+        renamed_ = true;
+        lastTo_ = to;
+        return Outcome::Ok();
+    }
+    Outcome OpenForOverwrite(const std::string& name, const FileId& id,
+                             std::unique_ptr<OpenFile>& file) override;
+
+    std::string At(const std::string& name) const { return files_.Join(path_, name); }
+
+private:
+    FakeFiles& files_;
+    std::string path_;
     bool renamed_ = false;
     std::string lastTo_;
 };
@@ -125,11 +157,17 @@ public:
         if (static_cast<std::size_t>(offset) + written > bytes.size())
             bytes.resize(static_cast<std::size_t>(offset) + written);
         std::memcpy(bytes.data() + offset, data, written);
+        if (call < files_.appendCalls) bytes += files_.appendEachWrite;
         return result;
     }
     Outcome Flush() override {
         files_.Note("flush");
         if (auto f = files_.Fault("flush")) return *f;
+        return Outcome::Ok();
+    }
+    Outcome Where(Layout& layout) override {
+        if (auto f = files_.Fault("where")) return *f;
+        layout = files_.writes == 0 ? files_.before : files_.after;
         return Outcome::Ok();
     }
     Outcome Close() override {
@@ -148,16 +186,20 @@ private:
     bool open_ = true;
 };
 
-inline Outcome FakeFiles::OpenForOverwrite(const std::string& path, const FileId& expected,
-                                           std::unique_ptr<OpenFile>& file) {
-    Note("open " + path);
-    if (auto f = Fault("open")) return *f;
-    auto it = nodes.find(path);
-    if (it == nodes.end()) return Fail(zk::Fault::NotFound, 2);
-    if (it->second.kind != NodeKind::Regular) return Fail(zk::Fault::NotRegular);
-    if (!(it->second.id == expected)) return Fail(zk::Fault::Changed);
-    if (!it->second.writable) return Fail(zk::Fault::Denied, 5);
-    file = std::make_unique<FakeOpenFile>(*this, path);
+inline Outcome FakeFiles::OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) {
+    if (auto f = Fault("folder")) return *f;
+    folder = std::make_unique<FakeFolder>(*this, path);
+    return Outcome::Ok();
+}
+
+inline Outcome FakeFolder::OpenForOverwrite(const std::string& name, const FileId& id,
+                                            std::unique_ptr<OpenFile>& file) {
+    files_.Note("open " + At(name));
+    if (auto f = files_.Fault("open")) return *f;
+    Node* n = nullptr;
+    if (Outcome o = files_.Find(At(name), id, n); !o) return o;
+    if (!n->writable) return Fail(zk::Fault::Denied, 5);
+    file = std::make_unique<FakeOpenFile>(files_, At(name));
     return Outcome::Ok();
 }
 

@@ -22,11 +22,14 @@ public:
     }
     void Beep() override { ++beeps; log_.push_back("beep"); }
     void DoEvents() override { ++events; log_.push_back("doevents"); }
+    void BeginRun() override { ++runs; inRun = true; }
+    void EndRun() override { inRun = false; log_.push_back("endrun"); }
     [[noreturn]] void End() override { throw Ended{}; }
     struct Ended {};
 
     Pointer pointer = Pointer::Default;
-    int beeps = 0, events = 0;
+    int beeps = 0, events = 0, runs = 0;
+    bool inRun = false;
 
 private:
     Log& log_;
@@ -130,16 +133,20 @@ public:
 
 class FakeShell : public Shell {
 public:
-    bool DeleteToRecycleBin(const std::string& path) override {
-        recycled.push_back(path);
-        return recycles;
+    Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId&,
+                               Disposal& how) override {
+        recycled.push_back(folder.Path() + separator + name);
+        how = disposal;
+        return recycles ? Outcome::Ok() : Fail(Fault::Other, 1223);
     }
     Outcome OpenWebAddress(const std::string& address) override {
         opened.push_back(address);
         return openResult;
     }
     std::vector<std::string> recycled, opened;
+    char separator = '\\';
     bool recycles = true;
+    Disposal disposal = Disposal::Recycled;
     Outcome openResult;
 };
 

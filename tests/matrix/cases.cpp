@@ -26,7 +26,7 @@ LabelOf FlushFailed(Fault f) {
     return [f](const Ctx& c) { return text::FlushFailed(c.Shown(), c.Temp(), Fail(f)); };
 }
 LabelOf NotRecycled() {
-    return [](const Ctx& c) { return text::NotRecycled(c.Shown(), c.Temp()); };
+    return [](const Ctx& c) { return text::NotRecycled(c.Shown(), c.Temp(), Fail(Fault::Denied, 5)); };
 }
 LabelOf Says(std::string text) {
     return [text](const Ctx&) { return text; };

@@ -438,7 +438,7 @@ std::vector<Case> SystemCases() {
              c.ChangeDrive(c.In(c.Dir(), "usb-retiree"));
          }},
         {"Trash cannot be made", Expect::LeftSpaces,
-         [](const Ctx& c) { return text::NotRecycled(c.Shown(), c.Temp()); },
+         [](const Ctx& c) { return text::NotRecycled(c.Shown(), c.Temp(), Fail(Fault::Other, ENOTDIR)); },
          [](Ctx& c) {
              // A data folder below a plain file: nothing can be made there.
              const std::string blocker = c.In(c.Dir(), "bloque");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,12 +22,15 @@ using fake::Log;
 class RecyclingShell : public fake::FakeShell {
 public:
     explicit RecyclingShell(fake::FakeFiles& files) : files_(files) {}
-    bool DeleteToRecycleBin(const std::string& path) override {
-        FakeShell::DeleteToRecycleBin(path);
-        if (!recycles || !files_.Has(path)) return false;
-        bin[path] = files_.nodes.at(path).bytes;
+    Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
+                               Disposal& how) override {
+        if (Outcome o = FakeShell::DeleteToRecycleBin(folder, name, id, how); !o) return o;
+        const std::string path = files_.Join(folder.Path(), name);
+        fake::Node* node = nullptr;
+        if (Outcome o = files_.Find(path, id, node); !o) return o;
+        bin[path] = node->bytes;
         files_.nodes.erase(path);
-        return true;
+        return Outcome::Ok();
     }
     std::map<std::string, std::string> bin;
 
@@ -46,9 +50,12 @@ struct Rig {
     Module1 m{EngineWindow{app, dir, file, progress, label}, files, shell};
 
     Rig() { files.shared = &log; }
+    // A click on name in File1, as the handler makes it; the log starts after it.
     void Select(const std::string& name) {
         file.selected = name;
         m.state.SelectedFileName = name;
+        m.Choose(file.path, name);
+        log.clear();
     }
     std::vector<std::string> Tail(std::size_t n) const {
         return {log.end() - static_cast<long>(n), log.end()};
@@ -81,6 +88,7 @@ TEST(Destroy, OneByteFileGoesThroughEveryStepInOrder) {
         "Label1 caption rapport.doc a été détruit",
         "Label1 show",
         "pointer 0",
+        "endrun",
     };
     EXPECT_EQ(r.log, expected);
     EXPECT_EQ(r.shell.bin.at(kA1), " ");
@@ -136,7 +144,7 @@ TEST(Destroy, CounterGivesA1ThenA2AcrossFoldersAndRootFoldersKeepTheDoubledSepar
     r.files.Add("C:\\\\autre.txt", "def");
     r.Select("rapport.doc");
     r.m.DestroySelectedFile();
-    r.dir.path = "C:\\";
+    r.file.path = "C:\\";
     r.Select("autre.txt");
     r.m.DestroySelectedFile();
     EXPECT_EQ(r.shell.recycled, (std::vector<std::string>{kA1, "C:\\\\a2"}));
@@ -144,14 +152,18 @@ TEST(Destroy, CounterGivesA1ThenA2AcrossFoldersAndRootFoldersKeepTheDoubledSepar
     EXPECT_EQ(r.m.state.RenameCounter, 2);
 }
 
-TEST(Destroy, RenameUsesTheListSelectionWhileTheMessageUsesTheLastClickedName) {
+TEST(Destroy, ASelectionThatNoClickHeldIsRefusedUntouched) {
     Rig r;
     r.files.Add(kDoc, "abc");
+    r.files.Add("C:\\Docs\\autre.txt", "def");
+    r.Select("autre.txt");
     r.file.selected = "rapport.doc";
-    r.m.state.SelectedFileName = "autre.txt";
     r.m.DestroySelectedFile();
-    EXPECT_TRUE(r.shell.bin.count(kA1));
-    EXPECT_EQ(r.label.Caption(), "autre.txt a été détruit");
+    EXPECT_EQ(r.files.Bytes(kDoc), "abc");
+    EXPECT_EQ(r.files.Bytes("C:\\Docs\\autre.txt"), "def");
+    EXPECT_TRUE(r.shell.recycled.empty());
+    EXPECT_EQ(r.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Changed)));
+    EXPECT_EQ(r.app.beeps, 1);
 }
 
 struct FailureCase {
@@ -186,7 +198,7 @@ TEST_P(DestroyFailure, StopsCleanlyAndSaysWhereTheFileIs) {
     // The program goes on: bar hidden, list refreshed, beep, message, normal pointer.
     const std::vector<std::string> tail = {"File1 refresh", "ProgressBar1 hide", "beep",
                                            "Label1 caption " + r.label.Caption(), "Label1 show",
-                                           "pointer 0"};
+                                           "pointer 0", "endrun"};
     EXPECT_EQ(r.Tail(tail.size()), tail);
     EXPECT_EQ(r.app.beeps, 1);
     EXPECT_EQ(r.files.openFiles, 0);
@@ -319,6 +331,115 @@ TEST(Destroy, CounterReachesItsLimitThenRefuses) {
     r.m.DestroySelectedFile();
     EXPECT_EQ(r.label.Caption(), text::CounterFull());
     EXPECT_EQ(r.files.Bytes("C:\\Docs\\b.txt"), "def");
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+// What the user chose is the file that goes, whatever happens around it; what the
+// label says is true of that file.
+TEST(DestroyChosen, OutcomeAndMessageFollowWhatHappenedToTheChosenFile) {
+    Layout inPlace;
+    inPlace.known = true;
+    inPlace.kind = "ext4";
+    inPlace.extents = {{0, 1 << 20, 4096, 0}};
+    Layout cow = inPlace;
+    cow.kind = "btrfs";
+    Layout shared = inPlace;
+    shared.extents[0].flags = Extent::Shared;
+
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> meanwhile;  // between the click and OUI
+        std::string message;
+        bool recycled;
+        bool beep;
+        const char* left;  // the name the file has afterwards, "" when in the bin
+    };
+    const std::string grown = "abc" + std::string(6, '+');
+    const Case cases[] = {
+        {"plain", [](Rig&) {}, "rapport.doc a été détruit", true, false, ""},
+        {"another file moved in under the chosen name",
+         [](Rig& r) {
+             r.files.nodes.erase(kDoc);
+             r.files.Add(kDoc, "other");
+         },
+         text::NotDestroyed("rapport.doc", Fail(Fault::Changed)), false, true, "source"},
+        {"the chosen file vanished",
+         [](Rig& r) { r.files.nodes.erase(kDoc); },
+         text::NotDestroyed("rapport.doc", Fail(Fault::NotFound)), false, true, ""},
+        {"grows for two writes, then stops",
+         [](Rig& r) {
+             r.files.appendEachWrite = "+++";
+             r.files.appendCalls = 2;
+         },
+         "rapport.doc a été détruit", true, false, ""},
+        {"never stops growing",
+         [](Rig& r) {
+             r.files.appendEachWrite = "+";
+             r.files.appendCalls = 1000;
+         },
+         text::StillGrowing("rapport.doc", "a1"), false, true, "temporary"},
+        {"two more names",
+         [](Rig& r) { r.files.nodes[kDoc].links = 3; },
+         text::SharedNames("rapport.doc", 2), true, false, ""},
+        {"no Recycle Bin on the volume",
+         [](Rig& r) { r.shell.disposal = Disposal::DeletedForGood; },
+         text::DeletedForGood("rapport.doc"), true, false, ""},
+        {"blocks in place",
+         [&](Rig& r) { r.files.before = r.files.after = inPlace; },
+         "rapport.doc a été détruit", true, false, ""},
+        {"copy on write",
+         [&](Rig& r) { r.files.before = r.files.after = cow; },
+         text::Elsewhere("rapport.doc", Verdict{Reach::Elsewhere, Why::CopyOnWrite, "btrfs"}), true,
+         true, ""},
+        {"blocks shared with a snapshot",
+         [&](Rig& r) {
+             r.files.before = shared;
+             r.files.after = inPlace;
+         },
+         text::Elsewhere("rapport.doc", Verdict{Reach::Elsewhere, Why::Shared, "ext4"}), true, true,
+         ""},
+        {"no layout to be had",
+         [](Rig& r) { r.files.faults["where"] = Fail(Fault::Other, 95); },
+         "rapport.doc a été détruit", true, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.files.Add(kDoc, "abc");
+        r.Select("rapport.doc");
+        c.meanwhile(r);
+        r.m.DestroySelectedFile();
+        EXPECT_EQ(r.label.Caption(), c.message);
+        EXPECT_EQ(r.app.beeps, c.beep ? 1 : 0);
+        EXPECT_EQ(r.shell.bin.count(kA1), c.recycled ? 1u : 0u);
+        if (c.recycled) EXPECT_EQ(r.shell.bin.at(kA1).find_first_not_of(' '), std::string::npos);
+        const std::string left = c.left;
+        EXPECT_EQ(r.files.Has(kA1), left == "temporary");
+        if (left == "source") EXPECT_EQ(r.files.Bytes(kDoc), "other");
+        EXPECT_EQ(r.files.openFiles, 0);
+        // Input that came in meanwhile goes only after the last word of the run.
+        ASSERT_FALSE(r.log.empty());
+        EXPECT_EQ(r.log.back(), "endrun");
+        EXPECT_EQ(r.app.runs, 1);
+        EXPECT_FALSE(r.app.inRun);
+    }
+}
+
+TEST(DestroyChosen, AFileThatCouldNotBeHeldAtItsClickIsNotTouched) {
+    Rig r;
+    r.files.Add(kDoc, "abc");
+    r.files.faults["folder"] = Fail(Fault::Denied, 13);
+    r.Select("rapport.doc");
+    r.files.faults.clear();
+    r.m.DestroySelectedFile();
+    EXPECT_EQ(r.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Denied, 13)));
+    EXPECT_EQ(r.files.Bytes(kDoc), "abc");
+    EXPECT_EQ(r.m.state.RenameCounter, 0);
 }
 
 }  // namespace

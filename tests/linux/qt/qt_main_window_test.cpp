@@ -33,6 +33,8 @@ public:
         ++passes;
         real.DoEvents();
     }
+    void BeginRun() override { real.BeginRun(); }
+    void EndRun() override { real.EndRun(); }
     [[noreturn]] void End() override {
         std::fprintf(stderr, "the program was ended during a test\n");
         std::_Exit(3);
