@@ -135,6 +135,7 @@ bool DestroyWithEngine(const std::string& path) {
     Module1 m{EngineWindow{app, dir, list, progress, label}, *files, *shell};
     const std::string name = path.substr(cut + 1);
     list.selected = m.state.SelectedFileName = name;
+    m.Choose(path.substr(0, cut), name);  // as File1's click does
     m.DestroySelectedFile();
     return label.Caption() == name + text::kDestroyed;
 }

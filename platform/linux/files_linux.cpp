@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/linux/folders_linux.h"
+#include "platform/linux/layout_linux.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -77,14 +78,6 @@ Outcome Check(int fd, const FileId* expected, struct stat& st) {
     return Outcome::Ok();
 }
 
-// O_PATH opens no file: no driver is called, a FIFO does not block, and with
-// O_NOFOLLOW a link is held as the link itself, so fstat tells what is there.
-Outcome Locate(const std::string& path, Fd& where) {
-    where = Fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!where) return ErrnoFault(errno);
-    return Outcome::Ok();
-}
-
 class LinuxOpenFile final : public OpenFile {
 public:
     explicit LinuxOpenFile(Fd fd) : fd_(std::move(fd)) {}
@@ -121,6 +114,11 @@ public:
         return Outcome::Ok();
     }
 
+    Outcome Where(Layout& layout) override {
+        if (!fd_) return Fail(Fault::Other, EBADF);
+        return ReadLayout(fd_.get(), layout);
+    }
+
     Outcome Close() override {
         if (const int e = fd_.Close(); e != 0) return ErrnoFault(e);
         return Outcome::Ok();
@@ -148,6 +146,7 @@ Outcome ErrnoFault(int e) {
     case ENOSPC:
     case EDQUOT: return Fail(Fault::NoSpace, e);
     case EIO: return Fail(Fault::Io, e);
+    case EFBIG: return Fail(Fault::TooLarge, e);
     case ENAMETOOLONG: return Fail(Fault::TooLong, e);
     case ENODEV:
     case ENOMEDIUM: return Fail(Fault::Unavailable, e);
@@ -155,24 +154,58 @@ Outcome ErrnoFault(int e) {
     }
 }
 
-Outcome LinuxFiles::Inspect(const std::string& path, FileId& id) {
-    if (!Expressible(path)) return BadPath(path);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return ErrnoFault(errno);
-    if (!S_ISREG(st.st_mode)) return Fail(Fault::NotRegular);
-    id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+namespace {
+
+// One name inside the held folder: never empty, never a path, never "." or "..".
+Outcome CheckName(const std::string& name) {
+    if (name.empty()) return Fail(Fault::NotFound, ENOENT);
+    if (name.find('\0') != std::string::npos || name.find('/') != std::string::npos ||
+        name == "." || name == "..")
+        return Fail(Fault::BadName, EINVAL);
     return Outcome::Ok();
 }
 
-// Sets the mode of the regular file at path, never following a link; `previous`
-// gets the mode it had.
-Outcome SetMode(const std::string& path, mode_t (*next)(mode_t, mode_t), mode_t arg,
-                std::uint32_t& previous) {
-    if (!Expressible(path)) return BadPath(path);
-    Fd where;
-    if (Outcome o = Locate(path, where); !o) return o;
+FileId IdOf(const struct stat& st) {
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+LinuxFolder::LinuxFolder(int dir, std::string path) : dir_(dir), path_(std::move(path)) {}
+
+LinuxFolder::~LinuxFolder() {
+    if (dir_ >= 0) ::close(dir_);
+}
+
+Outcome LinuxFolder::Held(const std::string& name, const FileId& id, int& fd, struct stat& st) const {
+    fd = -1;
+    if (Outcome o = CheckName(name); !o) return o;
+    const int where = ::openat(dir_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (where < 0) return ErrnoFault(errno);
+    if (Outcome o = Check(where, &id, st); !o) {
+        ::close(where);
+        return o;
+    }
+    fd = where;
+    return Outcome::Ok();
+}
+
+Outcome LinuxFolder::Inspect(const std::string& name, FileFacts& facts) {
+    if (Outcome o = CheckName(name); !o) return o;
     struct stat st {};
-    if (Outcome o = Check(where.get(), nullptr, st); !o) return o;
+    if (::fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return ErrnoFault(errno);
+    if (!S_ISREG(st.st_mode)) return Fail(Fault::NotRegular);
+    facts.id = IdOf(st);
+    facts.links = static_cast<std::uint32_t>(st.st_nlink);
+    return Outcome::Ok();
+}
+
+Outcome LinuxFolder::SetMode(const std::string& name, const FileId& id, mode_t (*next)(mode_t, mode_t),
+                             mode_t arg, std::uint32_t& previous) {
+    int raw = -1;
+    struct stat st {};
+    if (Outcome o = Held(name, id, raw, st); !o) return o;
+    Fd where(raw);
     previous = static_cast<std::uint32_t>(st.st_mode & 07777);
     const mode_t mode = next(st.st_mode & 07777, arg);
     if (mode == (st.st_mode & 07777)) return Outcome::Ok();
@@ -183,11 +216,10 @@ Outcome SetMode(const std::string& path, mode_t (*next)(mode_t, mode_t), mode_t 
     if (e == ENOENT) {
         // No /proc. A read-only open of the name, checked to be the same file,
         // still never follows a link.
-        Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        Fd fd(::openat(dir_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!fd) return ErrnoFault(errno);
         struct stat now {};
-        const FileId seen{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-        if (Outcome o = Check(fd.get(), &seen, now); !o) return o;
+        if (Outcome o = Check(fd.get(), &id, now); !o) return o;
         if (::fchmod(fd.get(), mode) == 0) return Outcome::Ok();
         e = errno;
     }
@@ -197,54 +229,82 @@ Outcome SetMode(const std::string& path, mode_t (*next)(mode_t, mode_t), mode_t 
     return ErrnoFault(e);
 }
 
-Outcome LinuxFiles::MakeWritable(const std::string& path, std::uint32_t& previous) {
+Outcome LinuxFolder::MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) {
     // Only the owner's write bit is added; the rest of the mode stays as it was.
-    return SetMode(path, [](mode_t m, mode_t) -> mode_t { return m | S_IWUSR; }, 0, previous);
+    return SetMode(name, id, [](mode_t m, mode_t) -> mode_t { return m | S_IWUSR; }, 0, previous);
 }
 
-Outcome LinuxFiles::RestoreAttributes(const std::string& path, std::uint32_t previous) {
+Outcome LinuxFolder::RestoreAttributes(const std::string& name, const FileId& id,
+                                       std::uint32_t previous) {
     std::uint32_t now = 0;
-    return SetMode(path, [](mode_t, mode_t m) { return m; }, static_cast<mode_t>(previous & 07777),
-                   now);
+    return SetMode(name, id, [](mode_t, mode_t m) { return m; },
+                   static_cast<mode_t>(previous & 07777), now);
 }
 
-Outcome RenameByLink(const std::string& from, const std::string& to) {
-    if (!Expressible(from)) return BadPath(from);
-    if (!Expressible(to)) return BadPath(to);
-    // linkat without AT_SYMLINK_FOLLOW names the link itself, never its target.
-    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return ErrnoFault(errno);
-    if (::unlink(from.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(to.c_str());  // back to the one name it had
-        return ErrnoFault(e);
-    }
+Outcome LinuxFolder::Sync() {
+    // An O_PATH descriptor cannot be synced; the folder opened through it can.
+    Fd fd(::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return ErrnoFault(errno);
+    // Some file systems cannot sync a folder; their names are as durable as they get.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+        return ErrnoFault(errno);
     return Outcome::Ok();
 }
 
-Outcome LinuxFiles::RenameNoReplace(const std::string& from, const std::string& to) {
-    if (!Expressible(from)) return BadPath(from);
-    if (!Expressible(to)) return BadPath(to);
+Outcome MoveNoReplace(int fromDir, const std::string& from, int toDir, const std::string& to) {
     // Through syscall(): older C libraries have no renameat2 wrapper.
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                  RENAME_NOREPLACE) == 0)
+    if (::syscall(SYS_renameat2, fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE) == 0)
         return Outcome::Ok();
-    const int e = errno;
-    if (e == EINVAL || e == ENOSYS || e == EOPNOTSUPP) return RenameByLink(from, to);
-    return ErrnoFault(e);
+    int e = errno;
+    if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP) return ErrnoFault(e);
+
+    // No RENAME_NOREPLACE here: a second name, then the first goes. The link
+    // fails on a taken name, so nothing is replaced.
+    if (::linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
+        if (::unlinkat(fromDir, from.c_str(), 0) == 0) return Outcome::Ok();
+        e = errno;
+        ::unlinkat(toDir, to.c_str(), 0);  // back to the one name it had
+        return ErrnoFault(e);
+    }
+    e = errno;
+    if (e != EPERM && e != EOPNOTSUPP && e != ENOSYS && e != EMLINK) return ErrnoFault(e);
+
+    // Neither (FAT through FUSE and the like): look, then rename. A name made by
+    // someone else between the two would be replaced; nothing closer exists there.
+    struct stat st {};
+    if (::fstatat(toDir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Fail(Fault::Exists, EEXIST);
+    if (errno != ENOENT) return ErrnoFault(errno);
+    if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) != 0) return ErrnoFault(errno);
+    return Outcome::Ok();
 }
 
-Outcome LinuxFiles::OpenForOverwrite(const std::string& path, const FileId& expected,
-                                     std::unique_ptr<OpenFile>& file) {
-    if (!Expressible(path)) return BadPath(path);
+Outcome LinuxFolder::RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) {
+    if (Outcome o = CheckName(to); !o) return o;
+    int raw = -1;
+    struct stat st {};
+    if (Outcome o = Held(from, id, raw, st); !o) return o;
+    Fd held(raw);
+    if (Outcome o = MoveNoReplace(dir_, from, dir_, to); !o) return o;
+    // Swapped between the look and the move: put back what was moved, untouched.
+    struct stat now {};
+    if (::fstatat(dir_, to.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !(IdOf(now) == id)) {
+        (void)MoveNoReplace(dir_, to, dir_, from);
+        return Fail(Fault::Changed);
+    }
+    return Sync();
+}
+
+Outcome LinuxFolder::OpenForOverwrite(const std::string& name, const FileId& id,
+                                      std::unique_ptr<OpenFile>& file) {
     // Never truncating; O_NONBLOCK and O_NOCTTY matter only if something other
     // than a regular file got there, which the checks then refuse.
     constexpr int kWrite = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
     // Look before opening: a device node must not even be opened for writing.
-    Fd where;
-    if (Outcome o = Locate(path, where); !o) return o;
+    int raw = -1;
     struct stat st {};
-    if (Outcome o = Check(where.get(), &expected, st); !o) return o;
+    if (Outcome o = Held(name, id, raw, st); !o) return o;
+    Fd where(raw);
 
     // Reopening the held file through /proc reaches that same inode, whatever the
     // name points at by now. (That entry is a link of the kernel's own, so it is
@@ -252,14 +312,22 @@ Outcome LinuxFiles::OpenForOverwrite(const std::string& path, const FileId& expe
     Fd fd(::open(ProcPath(where.get()).c_str(), kWrite));
     if (!fd) {
         if (errno != ENOENT) return ErrnoFault(errno);
-        fd = Fd(::open(path.c_str(), kWrite | O_NOFOLLOW));  // no /proc: the name once more
+        fd = Fd(::openat(dir_, name.c_str(), kWrite | O_NOFOLLOW));  // no /proc: the name once more
         if (!fd) return ErrnoFault(errno);
     }
-    if (Outcome o = Check(fd.get(), &expected, st); !o) return o;
+    if (Outcome o = Check(fd.get(), &id, st); !o) return o;
 
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return ErrnoFault(errno);
     file = std::make_unique<LinuxOpenFile>(std::move(fd));
+    return Outcome::Ok();
+}
+
+Outcome LinuxFiles::OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) {
+    if (!Expressible(path)) return BadPath(path);
+    const int dir = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return ErrnoFault(errno == ENOTDIR ? ENOENT : errno);
+    folder = std::make_unique<LinuxFolder>(dir, path);
     return Outcome::Ok();
 }
 

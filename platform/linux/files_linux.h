@@ -1,6 +1,10 @@
 #pragma once
-// Files on Linux: paths are raw bytes, nothing is ever written through a link or
+// Files on Linux: names are raw bytes, every step after the user's click works
+// inside the held folder's descriptor, nothing is ever written through a link or
 // into anything but a regular file, and sizes are 64-bit.
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 
@@ -8,23 +12,49 @@
 
 namespace zk::linuxfs {
 
+class LinuxFolder final : public Folder {
+public:
+    // Takes ownership of dir, an O_PATH descriptor of the folder.
+    LinuxFolder(int dir, std::string path);
+    ~LinuxFolder() override;
+    LinuxFolder(const LinuxFolder&) = delete;
+    LinuxFolder& operator=(const LinuxFolder&) = delete;
+
+    const std::string& Path() const override { return path_; }
+    Outcome Inspect(const std::string& name, FileFacts& facts) override;
+    Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override;
+    Outcome RestoreAttributes(const std::string& name, const FileId& id,
+                              std::uint32_t previous) override;
+    Outcome RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) override;
+    Outcome OpenForOverwrite(const std::string& name, const FileId& id,
+                             std::unique_ptr<OpenFile>& file) override;
+
+    int Descriptor() const { return dir_; }
+    // Makes the folder's names durable.
+    Outcome Sync();
+    // An O_PATH descriptor of `name`, checked to be the regular file `id`.
+    Outcome Held(const std::string& name, const FileId& id, int& fd, struct stat& st) const;
+
+private:
+    Outcome SetMode(const std::string& name, const FileId& id, mode_t (*next)(mode_t, mode_t),
+                    mode_t arg, std::uint32_t& previous);
+    int dir_;
+    std::string path_;
+};
+
 class LinuxFiles final : public Files {
 public:
     char Separator() const override { return '/'; }
-    Outcome Inspect(const std::string& path, FileId& id) override;
-    Outcome MakeWritable(const std::string& path, std::uint32_t& previous) override;
-    Outcome RestoreAttributes(const std::string& path, std::uint32_t previous) override;
-    Outcome RenameNoReplace(const std::string& from, const std::string& to) override;
-    Outcome OpenForOverwrite(const std::string& path, const FileId& expected,
-                             std::unique_ptr<OpenFile>& file) override;
+    Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override;
     std::string DisplayName(const std::string& name) const override;
 };
 
 // The one place where an errno value becomes a Fault; the code keeps the errno.
 Outcome ErrnoFault(int error);
 
-// The rename of file systems that know no RENAME_NOREPLACE: a second name, then
-// the first one goes. The link fails on a taken name, so nothing is replaced.
-Outcome RenameByLink(const std::string& from, const std::string& to);
+// Moves from (in fromDir) to to (in toDir) and never replaces a taken name: by
+// RENAME_NOREPLACE, else a hard link then unlink, else a look then a rename on
+// file systems that know neither.
+Outcome MoveNoReplace(int fromDir, const std::string& from, int toDir, const std::string& to);
 
 }  // namespace zk::linuxfs

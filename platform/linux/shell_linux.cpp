@@ -1,6 +1,5 @@
 #include "platform/linux/shell_linux.h"
 
-#include <gio/gio.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -19,13 +18,6 @@ namespace zk::linuxfs {
 
 namespace {
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-
 // Attributes of one process start.
 class SpawnAttributes {
 public:
@@ -43,18 +35,6 @@ private:
 };
 
 }  // namespace
-
-bool LinuxShell::DeleteToRecycleBin(const std::string& path) {
-    // GIO takes the path as bytes; a NUL would cut it short and name another file.
-    if (path.empty() || path.find('\0') != std::string::npos) return false;
-    std::unique_ptr<GFile, ObjectUnref> file(g_file_new_for_path(path.c_str()));
-    GError* raw = nullptr;
-    // The home Trash, or on another volume that volume's own; GIO never falls back
-    // to deleting, it fails instead.
-    const gboolean moved = g_file_trash(file.get(), nullptr, &raw);
-    std::unique_ptr<GError, ErrorFree> error(raw);
-    return moved && !error;
-}
 
 Outcome LinuxShell::OpenWebAddress(const std::string& address) {
     if (address.find('\0') != std::string::npos) return Fail(Fault::BadName, EINVAL);

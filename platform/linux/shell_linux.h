@@ -1,5 +1,8 @@
 #pragma once
-// The freedesktop.org Trash through GIO, and the desktop's URL opener.
+// The freedesktop.org Trash, worked inside the held folder, and the desktop's URL
+// opener.
+
+#include <string>
 
 #include "platform/shell.h"
 
@@ -7,8 +10,13 @@ namespace zk::linuxfs {
 
 class LinuxShell final : public Shell {
 public:
-    bool DeleteToRecycleBin(const std::string& path) override;
+    Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
+                               Disposal& disposal) override;
     Outcome OpenWebAddress(const std::string& address) override;
 };
+
+// The Trash entry's Path= value: the path with every byte but unreserved ones
+// and '/' written as %XX.
+std::string TrashPathValue(const std::string& path);
 
 }  // namespace zk::linuxfs

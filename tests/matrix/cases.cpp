@@ -26,7 +26,7 @@ LabelOf FlushFailed(Fault f) {
     return [f](const Ctx& c) { return text::FlushFailed(c.Shown(), c.Temp(), Fail(f)); };
 }
 LabelOf NotRecycled() {
-    return [](const Ctx& c) { return text::NotRecycled(c.Shown(), c.Temp()); };
+    return [](const Ctx& c) { return text::NotRecycled(c.Shown(), c.Temp(), Fail(Fault::Denied, 5)); };
 }
 LabelOf Says(std::string text) {
     return [text](const Ctx&) { return text; };
@@ -71,6 +71,40 @@ std::vector<Case> SharedCases() {
              c.Chosen(kDoc, kBody);
              if (!sys::SetReadOnly(c.In(kDoc))) c.Skip("cannot make it read-only");
              c.Standard();
+         }},
+        // The folder the user chose from is held: a twin put under its name after the
+        // click never gets a byte or a name changed.
+        {"folder renamed and a twin made under its name after the click", Expect::Trashed,
+         Destroyed(),
+         [](Ctx& c) {
+             c.Chosen(kDoc, kBody);
+             c.WatchAlso(c.Sandbox() + ".ailleurs", true);
+             c.Begin();
+             c.Open(c.Sandbox());
+             c.Click(kDoc);
+             c.World([&] {
+                 if (!sys::Move(c.Sandbox(), c.Sandbox() + ".ailleurs")) c.Skip("cannot rename the folder");
+                 sys::MakeFolder(c.Sandbox());
+                 sys::Put(c.In(kDoc), Pattern("jumeau", 40));
+                 c.Guard(c.In(kDoc));
+             });
+             c.Destroy();
+         }},
+        {"chosen file replaced by another under its name after the click", Expect::Nothing,
+         NotDestroyed(Fault::Changed),
+         [](Ctx& c) {
+             c.Chosen(kDoc, kBody);
+             c.Begin();
+             c.Open(c.Sandbox());
+             c.Click(kDoc);
+             c.World([&] {
+                 // Made first, so that it cannot reuse the chosen file's inode number.
+                 sys::Put(c.In("intrus.tmp"), Pattern("intrus", 40));
+                 sys::Remove(c.In(kDoc));
+                 sys::Move(c.In("intrus.tmp"), c.In(kDoc));
+                 c.Guard(c.In(kDoc));
+             });
+             c.Destroy();
          }},
         {"an a1 of the user's in the folder", Expect::Kept, NotDestroyed(Fault::Exists),
          [](Ctx& c) {

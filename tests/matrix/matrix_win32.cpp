@@ -179,6 +179,10 @@ bool Remove(const std::string& path) {
     return DeleteFileA(path.c_str()) || RemoveDirectoryA(path.c_str());
 }
 
+bool Move(const std::string& from, const std::string& to) {
+    return MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE;
+}
+
 void RemoveTree(const std::string& path) { RemoveTreeW(Widen(path)); }
 
 bool SetReadOnly(const std::string& path) {

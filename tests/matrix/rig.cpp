@@ -47,6 +47,7 @@ public:
         if (Fails(Step::Flush)) return FaultOf(Step::Flush);
         return real_->Flush();
     }
+    Outcome Where(Layout& layout) override { return real_->Where(layout); }
     Outcome Close() override {
         const Outcome closed = real_->Close();  // the handle goes, whatever is reported
         if (Fails(Step::Close)) return FaultOf(Step::Close);
@@ -61,54 +62,78 @@ private:
 
 }  // namespace
 
+// The held folder, each step of it made to fail where the plan says.
+class FaultFolder final : public Folder {
+public:
+    FaultFolder(std::unique_ptr<Folder> real, const FaultPlan& plan)
+        : real_(std::move(real)), plan_(plan) {}
+
+    Folder& Real() { return *real_; }
+    const std::string& Path() const override { return real_->Path(); }
+    Outcome Inspect(const std::string& name, FileFacts& facts) override {
+        if (Fails(Step::Inspect)) return FaultOf(Step::Inspect);
+        return real_->Inspect(name, facts);
+    }
+    Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override {
+        if (Fails(Step::Attributes)) return FaultOf(Step::Attributes);
+        return real_->MakeWritable(name, id, previous);
+    }
+    Outcome RestoreAttributes(const std::string& name, const FileId& id,
+                              std::uint32_t previous) override {
+        if (Fails(Step::Restore)) return FaultOf(Step::Restore);
+        return real_->RestoreAttributes(name, id, previous);
+    }
+    Outcome RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) override {
+        // The engine renames at most twice: to the temporary name, and back.
+        const Step step = renames_++ == 0 ? Step::Rename : Step::RenameBack;
+        if (Fails(step)) return FaultOf(step);
+        return real_->RenameNoReplace(from, to, id);
+    }
+    Outcome OpenForOverwrite(const std::string& name, const FileId& id,
+                             std::unique_ptr<OpenFile>& file) override {
+        if (Fails(Step::Open)) return FaultOf(Step::Open);
+        std::unique_ptr<OpenFile> real;
+        const Outcome o = real_->OpenForOverwrite(name, id, real);
+        if (o) file = std::make_unique<FaultOpenFile>(std::move(real), plan_);
+        return o;
+    }
+
+private:
+    bool Fails(Step s) const { return plan_.fail.count(s) != 0; }
+    std::unique_ptr<Folder> real_;
+    const FaultPlan& plan_;
+    int renames_ = 0;
+};
+
 class FaultFiles final : public Files {
 public:
     FaultFiles(Files& real, const FaultPlan& plan) : real_(real), plan_(plan) {}
 
     char Separator() const override { return real_.Separator(); }
-    Outcome Inspect(const std::string& path, FileId& id) override {
-        if (Fails(Step::Inspect)) return FaultOf(Step::Inspect);
-        return real_.Inspect(path, id);
-    }
-    Outcome MakeWritable(const std::string& path, std::uint32_t& previous) override {
-        if (Fails(Step::Attributes)) return FaultOf(Step::Attributes);
-        return real_.MakeWritable(path, previous);
-    }
-    Outcome RestoreAttributes(const std::string& path, std::uint32_t previous) override {
-        if (Fails(Step::Restore)) return FaultOf(Step::Restore);
-        return real_.RestoreAttributes(path, previous);
-    }
-    Outcome RenameNoReplace(const std::string& from, const std::string& to) override {
-        // The engine renames at most twice: to the temporary name, and back.
-        const Step step = renames_++ == 0 ? Step::Rename : Step::RenameBack;
-        if (Fails(step)) return FaultOf(step);
-        return real_.RenameNoReplace(from, to);
-    }
-    Outcome OpenForOverwrite(const std::string& path, const FileId& expected,
-                             std::unique_ptr<OpenFile>& file) override {
-        if (Fails(Step::Open)) return FaultOf(Step::Open);
-        std::unique_ptr<OpenFile> real;
-        const Outcome o = real_.OpenForOverwrite(path, expected, real);
-        if (o) file = std::make_unique<FaultOpenFile>(std::move(real), plan_);
+    Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override {
+        std::unique_ptr<Folder> real;
+        const Outcome o = real_.OpenFolder(path, real);
+        if (o) folder = std::make_unique<FaultFolder>(std::move(real), plan_);
         return o;
     }
     std::string DisplayName(const std::string& name) const override { return real_.DisplayName(name); }
 
 private:
-    bool Fails(Step s) const { return plan_.fail.count(s) != 0; }
     Files& real_;
     const FaultPlan& plan_;
-    int renames_ = 0;
 };
 
 class FaultShell final : public Shell {
 public:
-    FaultShell(Shell& real, const FaultPlan& plan) : real_(real), plan_(plan) {}
+    FaultShell(Shell& real, Files& files, const FaultPlan& plan)
+        : real_(real), files_(files), plan_(plan) {}
 
-    bool DeleteToRecycleBin(const std::string& path) override {
-        handed = sys::Read(path);
-        if (plan_.recycleFails) return false;
-        return real_.DeleteToRecycleBin(path);
+    Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
+                               Disposal& disposal) override {
+        handed = sys::Read(folder.Path() + files_.Separator() + name);
+        if (plan_.recycleFails) return Fail(Fault::Denied, 5);
+        auto* faulty = dynamic_cast<FaultFolder*>(&folder);
+        return real_.DeleteToRecycleBin(faulty ? faulty->Real() : folder, name, id, disposal);
     }
     // No case follows the About link; nothing may start a browser.
     Outcome OpenWebAddress(const std::string&) override { return Fail(Fault::Other); }
@@ -117,6 +142,7 @@ public:
 
 private:
     Shell& real_;
+    Files& files_;
     const FaultPlan& plan_;
 };
 
@@ -155,7 +181,7 @@ Rig::Rig(const std::string& start, FaultPlan& plan)
       realShell(MakeSystemShell()),
       realFolders(MakeSystemFolders()),
       files(std::make_unique<FaultFiles>(*realFiles, plan)),
-      shell(std::make_unique<FaultShell>(*realShell, plan)),
+      shell(std::make_unique<FaultShell>(*realShell, *realFiles, plan)),
       folders(std::make_unique<FaultFolders>(*realFolders, plan)),
       dir(std::make_unique<ModelDirList>(*folders)),
       file(std::make_unique<ModelFileList>(*folders)) {

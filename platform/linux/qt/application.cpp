@@ -1,7 +1,12 @@
 #include "platform/linux/qt/application.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QStyleFactory>
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,7 +14,57 @@
 
 namespace zk::qtui {
 
+namespace {
+
+// Logout (SIGHUP), kill (SIGTERM) and Ctrl+C (SIGINT) must not cut a run short.
+sigset_t EndSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+void Mask(int how) {
+    const sigset_t set = EndSignals();
+    pthread_sigmask(how, &set, nullptr);
+}
+
+// Swallows pointer and key input while it is installed.
+class InputSink final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+        case QEvent::HoverMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove: return true;
+        default: return false;
+        }
+    }
+};
+
+}  // namespace
+
 void PrepareQt() {
+    // A write past the size limit fails with EFBIG and is reported, instead of
+    // ending the program with the file half overwritten.
+    signal(SIGXFSZ, SIG_IGN);
+    Mask(SIG_BLOCK);
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) qputenv("QT_FONT_DPI", "96");
@@ -38,6 +93,23 @@ void QtApplication::Beep() {
 }
 
 void QtApplication::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+QtApplication::QtApplication() { Mask(SIG_UNBLOCK); }
+
+void QtApplication::BeginRun() { Mask(SIG_BLOCK); }
+
+void QtApplication::EndRun() {
+    // What the user clicked or typed meanwhile aimed at a window that has changed
+    // under it: dropped, while paints and the rest go through.
+    SyncDisplay();
+    InputSink sink;
+    qApp->installEventFilter(&sink);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&sink);
+    // A signal that came during the run ends the program now.
+    Mask(SIG_UNBLOCK);
+}
 
 void QtApplication::End() {
     std::fflush(nullptr);

@@ -57,3 +57,14 @@ void FlushDisplay() {
 }
 
 }  // namespace zk::qtui
+
+namespace zk::qtui {
+
+void SyncDisplay() {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    // The reply comes after every event the server had for us when it was asked.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+}  // namespace zk::qtui

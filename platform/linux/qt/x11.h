@@ -17,4 +17,7 @@ void ClearTitle(QWidget* window);
 // is busy and no event loop runs (pointer shape, repaints).
 void FlushDisplay();
 
+// Waits until the X server has handed over every event it holds for the program.
+void SyncDisplay();
+
 }  // namespace zk::qtui

@@ -1,0 +1,275 @@
+// The freedesktop.org Trash, written by hand so that every step works on the held
+// folder's descriptor and on the chosen file's identity: no path is resolved
+// again between the user's click and the file's arrival in the Trash.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "platform/linux/files_linux.h"
+#include "platform/linux/layout_linux.h"
+#include "platform/linux/shell_linux.h"
+
+namespace zk::linuxfs {
+
+namespace {
+
+class Dir {
+public:
+    explicit Dir(int fd = -1) noexcept : fd_(fd) {}
+    ~Dir() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    Dir(Dir&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Dir& operator=(Dir&& o) noexcept {
+        std::swap(fd_, o.fd_);
+        return *this;
+    }
+    int get() const noexcept { return fd_; }
+    explicit operator bool() const noexcept { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Mounts whose files no desktop Trash takes, as file managers judge them.
+bool SystemInternal(std::string_view type) {
+    for (std::string_view t : {"tmpfs", "ramfs", "devtmpfs", "proc", "sysfs", "devpts", "cgroup",
+                               "cgroup2", "debugfs", "tracefs", "securityfs", "pstore", "mqueue",
+                               "hugetlbfs", "configfs", "fusectl", "bpf", "autofs", "rpc_pipefs",
+                               "efivarfs", "squashfs"})
+        if (type == t) return true;
+    return false;
+}
+
+// A folder of ours below `at`, made when missing; never a link, never someone else's.
+Outcome PrivateFolder(int at, const char* name, Dir& out) {
+    if (::mkdirat(at, name, 0700) != 0 && errno != EEXIST) return ErrnoFault(errno);
+    Dir d(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!d) return ErrnoFault(errno == ELOOP ? EACCES : errno);
+    struct stat st {};
+    if (::fstat(d.get(), &st) != 0) return ErrnoFault(errno);
+    if (st.st_uid != ::geteuid()) return Fail(Fault::Denied, EACCES);
+    out = std::move(d);
+    return Outcome::Ok();
+}
+
+// Folders on the way to the home Trash, made as needed (XDG_DATA_HOME may not exist).
+Outcome MakePath(const std::string& path, Dir& out) {
+    Dir at(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (::mkdirat(at.get(), part.c_str(), 0700) != 0 && errno != EEXIST) return ErrnoFault(errno);
+        Dir next(::openat(at.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!next) return ErrnoFault(errno);
+        at = std::move(next);
+    }
+    out = std::move(at);
+    return Outcome::Ok();
+}
+
+struct Bin {
+    Dir files, info;
+    std::string top;  // the volume's top folder for relative Path= values; empty: home
+};
+
+Outcome Open(Dir& trash, Bin& bin) {
+    if (Outcome o = PrivateFolder(trash.get(), "files", bin.files); !o) return o;
+    return PrivateFolder(trash.get(), "info", bin.info);
+}
+
+std::string HomeTrash() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return std::string(data) + "/Trash";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/") + "/.local/share/Trash";
+}
+
+std::string MountInfo() {
+    std::ifstream file("/proc/self/mountinfo");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The Trash for a file on device `dev`: the home one on the home's volume, else the
+// volume's own under its top folder. Fails with Unavailable when the volume has
+// none (system mounts, a btrfs subvolume that is not mounted on its own).
+Outcome FindBin(dev_t dev, Bin& bin) {
+    // The home Trash's volume is that of its nearest folder that exists.
+    const std::string home = HomeTrash();
+    std::string probe = home;
+    struct stat st {};
+    while (::stat(probe.c_str(), &st) != 0 && probe.size() > 1)
+        probe.resize(std::max<std::size_t>(1, probe.rfind('/')));
+    if (st.st_dev == dev) {
+        Dir homeTrash;
+        if (Outcome o = MakePath(home, homeTrash); !o) return o.fault == Fault::Unavailable ? Fail(Fault::Other, o.code) : o;
+        return Open(homeTrash, bin);
+    }
+
+    MountLine mount;
+    if (!FindMount(MountInfo(), dev, mount)) return Fail(Fault::Unavailable, EXDEV);
+    if (SystemInternal(mount.type)) return Fail(Fault::Unavailable, EXDEV);
+    Dir top(::open(mount.point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!top) return ErrnoFault(errno);
+    // A folder mounted over the point hides the volume: no Trash of its own there.
+    if (::fstat(top.get(), &st) != 0 || st.st_dev != dev) return Fail(Fault::Unavailable, EXDEV);
+    bin.top = mount.point;
+    const std::string uid = std::to_string(::geteuid());
+
+    // $top/.Trash, made by an administrator for every user: sticky, never a link.
+    Dir shared(::openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (shared && ::fstat(shared.get(), &st) == 0 && (st.st_mode & S_ISVTX)) {
+        Dir mine;
+        if (PrivateFolder(shared.get(), uid.c_str(), mine) && Open(mine, bin)) return Outcome::Ok();
+    }
+    Dir own;
+    if (Outcome o = PrivateFolder(top.get(), (".Trash-" + uid).c_str(), own); !o)
+        return Fail(Fault::Unavailable, o.code);
+    return Open(own, bin);
+}
+
+std::string Now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+// The folder's path as the system knows it now; the listed one if it cannot say.
+std::string WhereIs(const LinuxFolder& folder) {
+    char buffer[4096];
+    const std::string proc = "/proc/self/fd/" + std::to_string(folder.Descriptor());
+    const ssize_t n = ::readlink(proc.c_str(), buffer, sizeof buffer);
+    if (n > 0 && n < static_cast<ssize_t>(sizeof buffer) && buffer[0] == '/')
+        return std::string(buffer, static_cast<std::size_t>(n));
+    return folder.Path();
+}
+
+Outcome WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ErrnoFault(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return Outcome::Ok();
+}
+
+void SyncFolder(int fd) { (void)::fsync(fd); }
+
+}  // namespace
+
+std::string TrashPathValue(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
+        if (plain) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
+Outcome LinuxShell::DeleteToRecycleBin(Folder& held, const std::string& name, const FileId& id,
+                                       Disposal& disposal) {
+    auto* folder = dynamic_cast<LinuxFolder*>(&held);
+    if (!folder) return Fail(Fault::Other, EINVAL);
+    int raw = -1;
+    struct stat st {};
+    if (Outcome o = folder->Held(name, id, raw, st); !o) return o;
+    Dir file(raw);
+    const int dir = folder->Descriptor();
+
+    Bin bin;
+    if (Outcome o = FindBin(st.st_dev, bin); !o) {
+        if (o.fault != Fault::Unavailable) return o;
+        // No Trash on that volume: deleted for good, as the Windows shell does.
+        if (::unlinkat(dir, name.c_str(), 0) != 0) return ErrnoFault(errno);
+        (void)folder->Sync();
+        disposal = Disposal::DeletedForGood;
+        return Outcome::Ok();
+    }
+
+    std::string path = WhereIs(*folder);
+    path.append(path.size() > 1 && path.back() == '/' ? "" : "/").append(name);
+    if (!bin.top.empty()) {
+        // Inside a volume's own Trash the path is told from the volume's top.
+        const std::string& top = bin.top;
+        if (path.compare(0, top.size(), top) == 0 && top != "/")
+            path = path.substr(top.size() + (path.size() > top.size() && path[top.size()] == '/'));
+    }
+
+    // The entry's name: the file's own, or with .2, .3, ... when taken. The info file
+    // is made first and exclusively: it is what reserves the name.
+    std::string entry;
+    int infoFd = -1;
+    for (int n = 1; n < 10000 && infoFd < 0; ++n) {
+        entry = n == 1 ? name : name + "." + std::to_string(n);
+        struct stat taken {};
+        if (::fstatat(bin.files.get(), entry.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) continue;
+        infoFd = ::openat(bin.info.get(), (entry + ".trashinfo").c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (infoFd < 0 && errno != EEXIST) return ErrnoFault(errno);
+    }
+    if (infoFd < 0) return Fail(Fault::Exists, EEXIST);
+    const std::string infoName = entry + ".trashinfo";
+    auto dropInfo = [&] { ::unlinkat(bin.info.get(), infoName.c_str(), 0); };
+
+    Outcome o = WriteAll(infoFd, "[Trash Info]\nPath=" + TrashPathValue(path) +
+                                     "\nDeletionDate=" + Now() + "\n");
+    if (o && ::fsync(infoFd) != 0) o = ErrnoFault(errno);
+    if (::close(infoFd) != 0 && o) o = ErrnoFault(errno);
+    if (!o) {
+        dropInfo();
+        return o;
+    }
+
+    if (o = MoveNoReplace(dir, name, bin.files.get(), entry); !o) {
+        dropInfo();
+        return o.code == EXDEV ? Fail(Fault::Unavailable, EXDEV) : o;
+    }
+    // Swapped between the look and the move: the stranger goes back where it was.
+    struct stat moved {};
+    if (::fstatat(bin.files.get(), entry.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 ||
+        moved.st_dev != st.st_dev || moved.st_ino != st.st_ino) {
+        (void)MoveNoReplace(bin.files.get(), entry, dir, name);
+        dropInfo();
+        return Fail(Fault::Changed);
+    }
+    SyncFolder(bin.files.get());
+    SyncFolder(bin.info.get());
+    (void)folder->Sync();
+    disposal = Disposal::Recycled;
+    return Outcome::Ok();
+}
+
+}  // namespace zk::linuxfs
