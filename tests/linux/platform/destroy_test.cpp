@@ -45,6 +45,7 @@ struct Engine {
         dir.path = list.path = folder;
         list.selected = name;
         m.state.SelectedFileName = name;
+        m.Choose(folder, name);  // as the click does
         m.DestroySelectedFile();
     }
     std::string Done(const std::string& name) const { return files->DisplayName(name) + text::kDestroyed; }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/files_linux.h"
 #include "platform/linux/shell_linux.h"
 #include "tests/linux/platform/support.h"
 
@@ -30,21 +31,47 @@ class RecycleBin : public testing::Test {
 protected:
     void SetUp() override { Trash::Clear(); }
     void TearDown() override { Trash::Clear(); }
+
+    // The file `name` of folder sent off as the engine sends it: held, by identity.
+    Outcome Recycle(const Folder& f, const std::string& name, const std::string& identityOf = "") {
+        std::unique_ptr<zk::Folder> held;
+        if (Outcome o = files.OpenFolder(f.path, held); !o) return o;
+        FileFacts facts;
+        (void)held->Inspect(identityOf.empty() ? name : identityOf, facts);
+        return shell.DeleteToRecycleBin(*held, name, facts.id, disposal);
+    }
+    linuxfs::LinuxFiles files;
     LinuxShell shell;
+    Disposal disposal = Disposal::DeletedForGood;
 };
 
-TEST_F(RecycleBin, AMissingPathIsFalse) {
+TEST_F(RecycleBin, AMissingNameFails) {
     Folder f;
-    EXPECT_FALSE(shell.DeleteToRecycleBin(f / "absent"));
-    EXPECT_FALSE(shell.DeleteToRecycleBin(""));
+    EXPECT_EQ(Recycle(f, "absent").fault, Fault::NotFound);
+    EXPECT_FALSE(Recycle(f, ""));
     EXPECT_TRUE(Trash::Entries().empty());
 }
 
-TEST_F(RecycleBin, APathCutShortByANulIsFalseAndTouchesNothing) {
+TEST_F(RecycleBin, ANameCutShortByANulFailsAndTouchesNothing) {
     Folder f;
     test::Put(f / "a1", "x");
-    EXPECT_FALSE(shell.DeleteToRecycleBin(f / std::string("a1\0.bak", 7)));
+    EXPECT_EQ(Recycle(f, std::string("a1\0.bak", 7), "a1").fault, Fault::BadName);
     EXPECT_TRUE(test::Exists(f / "a1"));
+    EXPECT_TRUE(Trash::Entries().empty());
+}
+
+// Another file under the name than the one the engine emptied: it stays.
+TEST_F(RecycleBin, AStrangerUnderTheNameStaysWhereItIs) {
+    Folder f;
+    test::Put(f / "a1", "vidé");
+    test::Put(f / "autre", "étranger");
+    EXPECT_EQ(Recycle(f, "a1", "autre").fault, Fault::Changed);
+    EXPECT_EQ(test::Get(f / "a1"), "vidé");
+    EXPECT_TRUE(Trash::Entries().empty());
+}
+
+TEST_F(RecycleBin, TheTrashPathValueEscapesAllButPlainBytes) {
+    EXPECT_EQ(linuxfs::TrashPathValue("/home/ann/a b%\xff-_.~"), "/home/ann/a%20b%25%FF-_.~");
 }
 
 // Whatever a name holds, true means the file left its folder for the Trash and
@@ -55,9 +82,10 @@ TEST_P(RecycleName, TrueOnlyWhenItIsInTheTrashUnderItsPath) {
     Folder f;
     const std::string path = f / GetParam();
     test::Put(path, "x");
-    const bool moved = shell.DeleteToRecycleBin(path);
+    const bool moved = static_cast<bool>(Recycle(f, GetParam()));
     const auto entries = Trash::Entries();
     if (moved) {
+        EXPECT_EQ(disposal, Disposal::Recycled);
         EXPECT_FALSE(test::Exists(path));
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(Trash::OriginalPath(entries[0]), path);
