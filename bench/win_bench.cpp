@@ -3,6 +3,8 @@
 //
 //   zk_win_bench --window FILE   FILE destroyed through the real main window, as the
 //                                user does it: the file chosen in File1, Destroy, OUI
+//   zk_win_bench --engine FILE   FILE destroyed by the engine alone, over headless
+//                                controls: what the window adds is the difference
 //   zk_win_bench --minimal FILE  the same system calls without the program: open,
 //                                write spaces block by block, flush, close
 
@@ -20,6 +22,7 @@
 #include "platform/win32/gui/application_win32.h"
 #include "platform/win32/gui/art.h"
 #include "platform/win32/gui/main_window_win32.h"
+#include "tests/fakes/fake_window.h"
 
 namespace {
 
@@ -48,6 +51,42 @@ int Minimal(const std::string& path) {
     }
     if (!FlushFileBuffers(h) || !CloseHandle(h)) return 1;
     std::printf("%.1f\n", (Now() - start) * 1000);
+    return 0;
+}
+
+// The bar is set twice per block; the fake's log would grow with the file.
+class QuietProgress : public zk::ProgressBar {
+public:
+    void SetVisible(bool v) override { visible_ = v; }
+    bool Visible() const override { return visible_; }
+    void SetMax(double m) override { max_ = m; }
+    double Max() const override { return max_; }
+    void SetValue(double v) override { value_ = v; }
+    double Value() const override { return value_; }
+
+private:
+    bool visible_ = false;
+    double max_ = 100, value_ = 0;
+};
+
+int Engine(const std::string& path) {
+    const auto cut = path.find_last_of('\\');
+    const std::string folder = path.substr(0, cut), name = path.substr(cut + 1);
+    zk::fake::Log log;
+    zk::fake::FakeApp app{log};
+    zk::fake::FakeDirList dir{log, folder};
+    zk::fake::FakeFileList list{log, folder};
+    QuietProgress progress;
+    zk::fake::FakeLabel label{log, "Label1"};
+    auto files = zk::MakeSystemFiles();
+    auto shell = zk::MakeSystemShell();
+    zk::Module1 m{zk::EngineWindow{app, dir, list, progress, label}, *files, *shell};
+    list.selected = m.state.SelectedFileName = name;
+    const double start = Now();
+    m.DestroySelectedFile();
+    const double ms = (Now() - start) * 1000;
+    if (label.Caption() != name + zk::text::kDestroyed) return 1;
+    std::printf("%.1f\n", ms);
     return 0;
 }
 
@@ -88,11 +127,12 @@ int Window(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: zk_win_bench --window FILE | --minimal FILE\n");
+        std::fprintf(stderr, "usage: zk_win_bench --window FILE | --engine FILE | --minimal FILE\n");
         return 2;
     }
     const std::string mode = argv[1];
     if (mode == "--window") return Window(argv[2]);
     if (mode == "--minimal") return Minimal(argv[2]);
+    if (mode == "--engine") return Engine(argv[2]);
     return 2;
 }

@@ -1,7 +1,8 @@
 // How fast the Windows build overwrites under Wine: a 256 MiB file destroyed
 // through Zerkane.exe's real main window, and the same system calls made by a
 // program that does nothing else, each beside dd writing the same file with fsync.
-// The second ratio is Wine's own cost; what the first adds to it is the program's.
+// The second ratio is Wine's own cost; what the first adds to it is the program's,
+// and the engine alone over headless controls tells the window's part from the rest.
 //
 //   zk_wine_bench WORKDIR WINE_RUN PREFIX WIN_BENCH
 //
@@ -69,10 +70,11 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(trash + "/files");
         std::filesystem::create_directories(trash + "/info");
     };
-    std::vector<double> window, minimal, dd;
+    std::vector<double> window, engine, minimal, dd;
     const std::string count = std::to_string(kSize / kMiB);
     const std::vector<std::function<void()>> kinds = {
         [&] { timed("--window", window); },
+        [&] { timed("--engine", engine); },
         [&] { timed("--minimal", minimal); },
         [&] {
             MakeFile(file, kSize);
@@ -95,9 +97,11 @@ int main(int argc, char** argv) {
                 "beside dd with fsync, median of %d runs each, interleaved\n",
                 static_cast<long long>(kSize / kMiB), kRuns);
     PrintRuns("win_window_runs_ms", window);
+    PrintRuns("win_engine_runs_ms", engine);
     PrintRuns("win_minimal_runs_ms", minimal);
     PrintRuns("win_dd_runs_ms", dd);
-    std::printf("win_window_ms %.1f\nwin_minimal_ms %.1f\nwin_dd_ms %.1f\n", w, m, d);
+    std::printf("win_window_ms %.1f\nwin_engine_ms %.1f\nwin_minimal_ms %.1f\nwin_dd_ms %.1f\n", w,
+                Median(engine), m, d);
     std::printf("win_overwrite_vs_dd %.3f\n", w / d);
     std::printf("win_minimal_vs_dd %.3f\n", m / d);
 
