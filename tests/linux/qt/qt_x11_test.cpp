@@ -244,8 +244,8 @@ private slots:
 
         // Click the file.
         auto& list = F().FileListNamed("File1");
-        QTRY_COMPARE(list.count(), 1);
-        PointerTo(list.viewport(), list.visualItemRect(list.item(0)).center());
+        QTRY_COMPARE(list.model()->rowCount(), 1);
+        PointerTo(list.viewport(), list.visualRect(list.model()->index(0, 0)).center());
         Click();
         QTRY_COMPARE(list.FileName(), std::string("rapport.doc"));
 
@@ -263,7 +263,7 @@ private slots:
         QVERIFY(F().IsVisible("Label1"));
         QVERIFY(!F().IsVisible("Frame1"));
         QVERIFY(!QFile::exists(g_root + QStringLiteral("/start/victims/rapport.doc")));
-        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.model()->rowCount(), 0);
 
         QFile trashed(g_root + QStringLiteral("/home/.local/share/Trash/files/a1"));
         QVERIFY(trashed.open(QIODevice::ReadOnly));

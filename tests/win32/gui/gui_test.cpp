@@ -488,6 +488,21 @@ TEST_F(MainWindowTest, KeyboardChoosesFilesInTheFileList) {
     EXPECT_EQ(main_->Handlers().module.state.SelectedFileName, "beta.txt");
 }
 
+// The list keeps no strings: a typed letter still goes to the next name that starts
+// with it, case aside, round to the top.
+TEST_F(MainWindowTest, ATypedLetterChoosesTheNextFileStartingWithIt) {
+    SetFocus(Child("File1"));
+    const struct {
+        wchar_t ch;
+        const char* chosen;
+    } cases[] = {{L'b', "beta.txt"}, {L'A', "alpha.txt"}, {L'a', "alpha.txt"}, {L'z', "alpha.txt"}};
+    for (const auto& c : cases) {
+        PostMessageW(Child("File1"), WM_CHAR, c.ch, 1);
+        app_.DoEvents();
+        EXPECT_EQ(main_->Handlers().module.state.SelectedFileName, c.chosen) << char(c.ch);
+    }
+}
+
 TEST_F(MainWindowTest, PanelOpensOverTheDestroyCommandAndNonClosesIt) {
     SelectFile(1);
     Command(kDestroy.x, kDestroy.y);
