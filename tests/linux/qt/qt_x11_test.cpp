@@ -351,9 +351,9 @@ private slots:
         }
         QVERIFY(F().DirListNamed("Dir1").SetPath(folder.toStdString()));
         auto& list = F().FileListNamed("File1");
-        QTRY_COMPARE(list.count(), 3);
+        QTRY_COMPARE(list.model()->rowCount(), 3);
 
-        PointerTo(list.viewport(), list.visualItemRect(list.item(0)).center());
+        PointerTo(list.viewport(), list.visualRect(list.model()->index(0, 0)).center());
         Click();
         QTRY_COMPARE(list.FileName(), std::string("a.txt"));
         PointerTo(QPoint(20, 20));
@@ -361,7 +361,7 @@ private slots:
         Click();
         QTRY_VERIFY(F().IsVisible("Frame1"));
 
-        const QPoint rowB = list.viewport()->mapToGlobal(list.visualItemRect(list.item(1)).center());
+        const QPoint rowB = list.viewport()->mapToGlobal(list.visualRect(list.model()->index(1, 0)).center());
         const QPoint surface = W().mapToGlobal(QPoint(20, 20));
         const QPoint destroy = W().mapToGlobal(QPoint(337, 327));
         QWidget* oui = F().Widget("CmdOUI");
@@ -391,7 +391,7 @@ private slots:
             QVERIFY2(f.open(QIODevice::ReadOnly), name);
             QCOMPARE(f.readAll(), QByteArray(name, 1) + "\n");
         }
-        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.model()->rowCount(), 2);
     }
 };
 
