@@ -165,12 +165,10 @@ Outcome ReadExtents(int fd, Layout& layout) {
         if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0) {
             const int error = errno;
             if (error == EINTR) continue;
-            if (Unsupported(error)) {
-                layout.known = false;
-                layout.extents.clear();
-                return Outcome::Ok();
-            }
-            return Failed(error);
+            // Half a map would look like a file that lies in fewer places.
+            layout.known = false;
+            layout.extents.clear();
+            return Unsupported(error) ? Outcome::Ok() : Failed(error);
         }
         layout.known = true;
         const std::uint32_t mapped = std::min(map->fm_mapped_extents, count);
@@ -178,6 +176,7 @@ Outcome ReadExtents(int fd, Layout& layout) {
         bool last = mapped == 0;
         for (std::uint32_t i = 0; i < mapped; ++i) {
             const fiemap_extent& e = map->fm_extents[i];
+            if (e.fe_flags & FIEMAP_EXTENT_LAST) last = true;
             Extent extent{e.fe_logical, e.fe_physical, e.fe_length, Flags(e.fe_flags)};
             // A batch may begin with the extent the previous one ended in: keep
             // only what was not read yet.
@@ -192,7 +191,6 @@ Outcome ReadExtents(int fd, Layout& layout) {
             }
             layout.extents.push_back(extent);
             start = end;
-            if (e.fe_flags & FIEMAP_EXTENT_LAST) last = true;
         }
         if (last || start >= FIEMAP_MAX_OFFSET) return Outcome::Ok();
         if (start == from) {
