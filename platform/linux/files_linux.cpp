@@ -146,6 +146,7 @@ Outcome ErrnoFault(int e) {
     case ENOSPC:
     case EDQUOT: return Fail(Fault::NoSpace, e);
     case EIO: return Fail(Fault::Io, e);
+    case EFBIG: return Fail(Fault::TooLarge, e);
     case ENAMETOOLONG: return Fail(Fault::TooLong, e);
     case ENODEV:
     case ENOMEDIUM: return Fail(Fault::Unavailable, e);
