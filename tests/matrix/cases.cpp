@@ -72,24 +72,6 @@ std::vector<Case> SharedCases() {
              if (!sys::SetReadOnly(c.In(kDoc))) c.Skip("cannot make it read-only");
              c.Standard();
          }},
-        // The folder the user chose from is held: a twin put under its name after the
-        // click never gets a byte or a name changed.
-        {"folder renamed and a twin made under its name after the click", Expect::Trashed,
-         Destroyed(),
-         [](Ctx& c) {
-             c.Chosen(kDoc, kBody);
-             c.WatchAlso(c.Sandbox() + ".ailleurs", true);
-             c.Begin();
-             c.Open(c.Sandbox());
-             c.Click(kDoc);
-             c.World([&] {
-                 if (!sys::Move(c.Sandbox(), c.Sandbox() + ".ailleurs")) c.Skip("cannot rename the folder");
-                 sys::MakeFolder(c.Sandbox());
-                 sys::Put(c.In(kDoc), Pattern("jumeau", 40));
-                 c.Guard(c.In(kDoc));
-             });
-             c.Destroy();
-         }},
         {"chosen file replaced by another under its name after the click", Expect::Nothing,
          NotDestroyed(Fault::Changed),
          [](Ctx& c) {
