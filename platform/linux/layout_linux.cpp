@@ -16,20 +16,11 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/linux/files_linux.h"
+
 namespace zk::linuxfs {
 
 namespace {
-
-// Our own small mapping: this file is used on its own by tests and benchmarks.
-Outcome Failed(int error) {
-    switch (error) {
-    case EIO: return Fail(Fault::Io, error);
-    case EACCES:
-    case EPERM: return Fail(Fault::Denied, error);
-    case ENOSPC: return Fail(Fault::NoSpace, error);
-    default: return Fail(Fault::Other, error);
-    }
-}
 
 // fstatfs's f_type for the file systems a desktop meets; the name is the one the
 // mount table uses. Where one number stands for a family, `family` says which
@@ -165,12 +156,10 @@ Outcome ReadExtents(int fd, Layout& layout) {
         if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0) {
             const int error = errno;
             if (error == EINTR) continue;
-            if (Unsupported(error)) {
-                layout.known = false;
-                layout.extents.clear();
-                return Outcome::Ok();
-            }
-            return Failed(error);
+            // Half a map would look like a file that lies in fewer places.
+            layout.known = false;
+            layout.extents.clear();
+            return Unsupported(error) ? Outcome::Ok() : ErrnoFault(error);
         }
         layout.known = true;
         const std::uint32_t mapped = std::min(map->fm_mapped_extents, count);
@@ -178,6 +167,7 @@ Outcome ReadExtents(int fd, Layout& layout) {
         bool last = mapped == 0;
         for (std::uint32_t i = 0; i < mapped; ++i) {
             const fiemap_extent& e = map->fm_extents[i];
+            if (e.fe_flags & FIEMAP_EXTENT_LAST) last = true;
             Extent extent{e.fe_logical, e.fe_physical, e.fe_length, Flags(e.fe_flags)};
             // A batch may begin with the extent the previous one ended in: keep
             // only what was not read yet.
@@ -192,7 +182,6 @@ Outcome ReadExtents(int fd, Layout& layout) {
             }
             layout.extents.push_back(extent);
             start = end;
-            if (e.fe_flags & FIEMAP_EXTENT_LAST) last = true;
         }
         if (last || start >= FIEMAP_MAX_OFFSET) return Outcome::Ok();
         if (start == from) {
@@ -276,11 +265,11 @@ std::string KindName(unsigned long magic, std::string_view mountType) {
 Outcome ReadLayout(int fd, Layout& layout) {
     layout = Layout{};
     struct stat st;
-    if (::fstat(fd, &st) != 0) return Failed(errno);
+    if (::fstat(fd, &st) != 0) return ErrnoFault(errno);
     if (!S_ISREG(st.st_mode)) return Fail(Fault::NotRegular);
 
     struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0) return Failed(errno);
+    if (::fstatfs(fd, &fs) != 0) return ErrnoFault(errno);
     // A btrfs subvolume has a device number of its own that no mount line shows;
     // then the kind comes from f_type alone and there are no mount options to read.
     std::string mountinfo;
