@@ -69,7 +69,11 @@ public:
     Sandbox(const std::string& tag) {
         char temp[MAX_PATH];
         const DWORD n = GetTempPathA(MAX_PATH, temp);
-        path = std::string(temp, n) + "zk-held-" + std::to_string(GetCurrentProcessId()) + "-" + tag;
+        // Wine reuses small process numbers: the time and a count keep names apart, and
+        // with them the Recycle Bin's records of earlier runs.
+        static int count = 0;
+        path = std::string(temp, n) + "zk-held-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(GetTickCount64()) + "-" + std::to_string(++count) + "-" + tag;
         ok_ = CreateDirectoryA(path.c_str(), nullptr) != FALSE;
         const auto unixName = Kernel32<UnixName>("wine_get_unix_file_name");
         const auto dosName = Kernel32<DosName>("wine_get_dos_file_name");
@@ -161,9 +165,9 @@ protected:
         ASSERT_TRUE(data && data[0] == '/') << "XDG_DATA_HOME names no Trash: run this through scripts/wine-run";
         trash_ = std::string(data) + "/Trash";
     }
-    // What Wine's Recycle Bin holds.
-    std::string TrashList(const Sandbox& s) const {
-        return s.Sh("LC_ALL=C find '" + trash_ + "' -type f | LC_ALL=C sort");
+    // What Wine's Recycle Bin got from the sandbox (other tests share it).
+    std::string TrashFrom(const Sandbox& s) const {
+        return s.Sh("grep -rlF -- 'Path=" + s.unix + "/' '" + trash_ + "/info' || true");
     }
     std::string trash_;
 };
@@ -197,7 +201,7 @@ TEST_F(Held, NamesWindowsCannotHoldTouchNoFile) {
         Sandbox s("name");
         NEED_LINUX_SIDE(s);
         ASSERT_EQ(s.Sh(c.fixture), "");
-        const std::string before = s.Snapshot(), trashBefore = TrashList(s);
+        const std::string before = s.Snapshot();
 
         Rig r;
         r.Choose(s.path, c.chosen);
@@ -219,7 +223,7 @@ TEST_F(Held, NamesWindowsCannotHoldTouchNoFile) {
         EXPECT_EQ(r.shell->DeleteToRecycleBin(*held, c.chosen, facts.id, disposal).fault, Fault::BadName);
 
         EXPECT_EQ(s.Snapshot(), before);
-        EXPECT_EQ(TrashList(s), trashBefore);
+        EXPECT_EQ(TrashFrom(s), "");
     }
 }
 
@@ -262,7 +266,7 @@ TEST_F(Held, SymbolicLinksAreNotFollowed) {
         ASSERT_EQ(s.Sh("mkdir d else; printf 'cible' > else/target.txt; printf 'vrai' > d/real.txt\n"
                        "ln -s ../else/target.txt d/link.txt; ln -s real.txt d/alias.txt; ln -s else dlink"),
                   "");
-        const std::string before = s.Snapshot(), trashBefore = TrashList(s);
+        const std::string before = s.Snapshot();
 
         Rig r;
         r.Choose(s / c.folder, c.chosen);
@@ -270,7 +274,7 @@ TEST_F(Held, SymbolicLinksAreNotFollowed) {
         EXPECT_EQ(r.label.Caption(), text::NotDestroyed(c.chosen, Fail(c.fault)));
         EXPECT_EQ(r.app.beeps, 1);
         EXPECT_EQ(s.Snapshot(), before);
-        EXPECT_EQ(TrashList(s), trashBefore);
+        EXPECT_EQ(TrashFrom(s), "");
     }
 }
 
@@ -299,7 +303,6 @@ TEST_F(Held, FolderSwappedForALinkWhileHeld) {
                        "printf 'secret' > victim/notes.txt; printf 'autre' > victim/a1; chmod 444 victim/a1"),
                   "");
         const std::string swap = "mv dir dir.moved && ln -s victim dir";
-        const std::string trashBefore = TrashList(s);
         Rig r;
         r.Choose(s / "dir", "notes.txt");
 
@@ -310,7 +313,7 @@ TEST_F(Held, FolderSwappedForALinkWhileHeld) {
             EXPECT_EQ(r.app.beeps, 1);
             EXPECT_EQ(r.label.Caption(), text::NotDestroyed("notes.txt", Fail(Fault::Changed)));
             EXPECT_EQ(s.Snapshot(), before);
-            EXPECT_EQ(TrashList(s), trashBefore);
+            EXPECT_EQ(TrashFrom(s), "");
             continue;
         }
 
@@ -340,7 +343,7 @@ TEST_F(Held, FolderSwappedForALinkWhileHeld) {
         EXPECT_EQ(o.fault, Fault::Changed);
         EXPECT_EQ(open, nullptr);
         EXPECT_EQ(s.Snapshot(), before);
-        EXPECT_EQ(TrashList(s), trashBefore);
+        EXPECT_EQ(TrashFrom(s), "");
     }
 }
 
