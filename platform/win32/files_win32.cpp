@@ -311,8 +311,13 @@ Outcome Win32Folder::RenameNoReplace(const std::string& from, const std::string&
                                                static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)),
                                                kFileRenameInformation);
     if (s < 0) return FromStatus(s);
-    // The file system records the rename with the file's own metadata.
+    // NTFS logs the rename with the file's metadata, which the file's flush commits;
+    // under Wine the folder's own flush is what writes the new name (fsync).
     if (!FlushFileBuffers(h.get())) return FromLastError();
+    if (flushable_ && !FlushFileBuffers(h_.get())) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_INVALID_FUNCTION && error != ERROR_ACCESS_DENIED) return FromError(error);
+    }
     return Outcome::Ok();
 }
 
@@ -356,8 +361,16 @@ Outcome Win32Files::OpenFolder(const std::string& path, std::unique_ptr<Folder>&
     if (Outcome o = CheckFolderPath(path, wide); !o) return o;
     constexpr DWORD access = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
     constexpr DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
-    Handle h(CreateFileW(Verbatim(wide).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags,
-                         nullptr));
+    // With the right to add files where it is granted, so that the folder's entries
+    // can be flushed after a rename.
+    bool flushable = true;
+    Handle h(CreateFileW(Verbatim(wide).c_str(), access | FILE_ADD_FILE, kShareAll, nullptr, OPEN_EXISTING,
+                         flags, nullptr));
+    if (!h && GetLastError() == ERROR_ACCESS_DENIED) {
+        flushable = false;
+        h = Handle(CreateFileW(Verbatim(wide).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags,
+                               nullptr));
+    }
     if (!h) {
         const DWORD error = GetLastError();
         return FromError(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
@@ -382,7 +395,8 @@ Outcome Win32Files::OpenFolder(const std::string& path, std::unique_ptr<Folder>&
         if (above.empty() || native != Join(above, wide.substr(cut + 1)))
             return Fail(Fault::BadName, ERROR_CANT_ACCESS_FILE);
     }
-    folder = std::make_unique<Win32Folder>(path, std::move(wide), std::move(h), IdOf(info), native);
+    folder = std::make_unique<Win32Folder>(path, std::move(wide), std::move(h), IdOf(info), native,
+                                           flushable);
     return Outcome::Ok();
 }
 

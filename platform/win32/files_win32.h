@@ -12,9 +12,10 @@ namespace zk::win32 {
 
 class Win32Folder final : public Folder {
 public:
-    Win32Folder(std::string path, std::wstring wide, Handle h, FileId id, std::wstring nativeName)
+    Win32Folder(std::string path, std::wstring wide, Handle h, FileId id, std::wstring nativeName,
+                bool flushable)
         : path_(std::move(path)), wide_(std::move(wide)), h_(std::move(h)), id_(id),
-          native_(std::move(nativeName)) {}
+          native_(std::move(nativeName)), flushable_(flushable) {}
 
     const std::string& Path() const override { return path_; }
     Outcome Inspect(const std::string& name, FileFacts& facts) override;
@@ -45,6 +46,7 @@ private:
     Handle h_;
     FileId id_;            // the folder's own identity
     std::wstring native_;  // the system's name for the folder when it was opened
+    bool flushable_;       // held with the right to add files, which a flush needs
 };
 
 class Win32Files final : public Files {
