@@ -136,7 +136,7 @@ public:
     FakeOpenFile(FakeFiles& files, std::string path) : files_(files), path_(std::move(path)) {
         ++files_.openFiles;
     }
-    ~FakeOpenFile() override { Close(); }
+    ~FakeOpenFile() override { (void)Close(); }
 
     Outcome Length(std::int64_t& length) override {
         if (auto f = files_.Fault("length")) return *f;

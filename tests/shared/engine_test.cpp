@@ -417,10 +417,14 @@ TEST(DestroyChosen, OutcomeAndMessageFollowWhatHappenedToTheChosenFile) {
         EXPECT_EQ(r.label.Caption(), c.message);
         EXPECT_EQ(r.app.beeps, c.beep ? 1 : 0);
         EXPECT_EQ(r.shell.bin.count(kA1), c.recycled ? 1u : 0u);
-        if (c.recycled) EXPECT_EQ(r.shell.bin.at(kA1).find_first_not_of(' '), std::string::npos);
+        if (c.recycled) {
+            EXPECT_EQ(r.shell.bin.at(kA1).find_first_not_of(' '), std::string::npos);
+        }
         const std::string left = c.left;
         EXPECT_EQ(r.files.Has(kA1), left == "temporary");
-        if (left == "source") EXPECT_EQ(r.files.Bytes(kDoc), "other");
+        if (left == "source") {
+            EXPECT_EQ(r.files.Bytes(kDoc), "other");
+        }
         EXPECT_EQ(r.files.openFiles, 0);
         // Input that came in meanwhile goes only after the last word of the run.
         ASSERT_FALSE(r.log.empty());
