@@ -38,8 +38,9 @@ std::uint64_t ClusterSize(HANDLE h) {
     return std::uint64_t{size.sectorsPerUnit} * size.bytesPerSector;
 }
 
-// The file's runs of clusters, as the file system hands them out.
-Outcome Retrieval(HANDLE h, std::uint64_t cluster, std::vector<Extent>& extents) {
+// The file's runs of clusters, as the file system hands them out; `runs` counts the
+// holes too.
+Outcome Retrieval(HANDLE h, std::uint64_t cluster, std::vector<Extent>& extents, std::size_t& runs) {
     STARTING_VCN_INPUT_BUFFER from{};
     from.StartingVcn.QuadPart = 0;
     std::vector<ULONG_PTR> buffer(65536 / sizeof(ULONG_PTR));
@@ -51,19 +52,20 @@ Outcome Retrieval(HANDLE h, std::uint64_t cluster, std::vector<Extent>& extents)
         const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
         if (error == ERROR_HANDLE_EOF) return Outcome::Ok();  // no data on the volume at all
         if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) return FromError(error);
-        const auto* runs = reinterpret_cast<const RETRIEVAL_POINTERS_BUFFER*>(buffer.data());
+        const auto* answer = reinterpret_cast<const RETRIEVAL_POINTERS_BUFFER*>(buffer.data());
         if (got < offsetof(RETRIEVAL_POINTERS_BUFFER, Extents)) return Fail(Fault::Other, ERROR_INVALID_DATA);
-        std::int64_t vcn = runs->StartingVcn.QuadPart;
-        for (DWORD i = 0; i < runs->ExtentCount; ++i) {
-            const std::int64_t next = runs->Extents[i].NextVcn.QuadPart;
-            const std::int64_t lcn = runs->Extents[i].Lcn.QuadPart;
+        std::int64_t vcn = answer->StartingVcn.QuadPart;
+        runs += answer->ExtentCount;
+        for (DWORD i = 0; i < answer->ExtentCount; ++i) {
+            const std::int64_t next = answer->Extents[i].NextVcn.QuadPart;
+            const std::int64_t lcn = answer->Extents[i].Lcn.QuadPart;
             if (lcn >= 0 && next > vcn)  // -1: a hole, nothing on the disk
                 extents.push_back({static_cast<std::uint64_t>(vcn) * cluster,
                                    static_cast<std::uint64_t>(lcn) * cluster,
                                    static_cast<std::uint64_t>(next - vcn) * cluster, 0});
             vcn = next;
         }
-        if (error == ERROR_SUCCESS || runs->ExtentCount == 0) return Outcome::Ok();
+        if (error == ERROR_SUCCESS || answer->ExtentCount == 0) return Outcome::Ok();
         from.StartingVcn.QuadPart = vcn;
     }
 }
@@ -123,7 +125,8 @@ Outcome FileLayout(HANDLE h, Layout& layout) {
 
     const std::uint64_t cluster = ClusterSize(h);
     if (cluster == 0) return Outcome::Ok();  // no place can be told
-    if (Outcome o = Retrieval(h, cluster, layout.extents); !o) {
+    std::size_t runs = 0;
+    if (Outcome o = Retrieval(h, cluster, layout.extents, runs); !o) {
         layout.extents.clear();
         // A file system without the control gives no information; that is an answer.
         if (o.code == ERROR_INVALID_FUNCTION || o.code == ERROR_NOT_SUPPORTED ||
@@ -140,6 +143,10 @@ Outcome FileLayout(HANDLE h, Layout& layout) {
         return Outcome::Ok();
     }
     layout.known = true;
+    // Data but not a single run, not even a hole: NTFS keeps a small file inside its
+    // record in the master file table, whose changes its log also holds.
+    const std::uint64_t length = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    if (runs == 0 && length > 0) layout.extents.push_back({0, 0, length, Extent::Inline});
     return Outcome::Ok();
 }
 
