@@ -5,8 +5,9 @@
 
 namespace zk::qtui {
 
-// Before the QApplication exists: one design pixel is one screen pixel and text is
-// laid out at 96 dpi, whatever the screen reports.
+// Before the QApplication exists: the X platform wherever an X server answers; one
+// design pixel is one screen pixel and text is laid out at 96 dpi, whatever the
+// screen reports.
 void PrepareQt();
 // After it exists: the same widget style on every desktop.
 void StyleApplication();
