@@ -11,6 +11,14 @@ namespace {
 constexpr const char* kDriveUnavailable = "périphérique non disponible";
 constexpr const char* kFolderUnavailable = "dossier inaccessible";
 
+constexpr const char* kStartMissing = "Le chemin donné au démarrage est introuvable";
+constexpr const char* kStartRefused = "Le chemin donné au démarrage est inaccessible : ";
+constexpr const char* kStartSpecial =
+    "Le chemin donné au démarrage n'est ni un dossier ni un fichier ordinaire";
+constexpr const char* kStartLink =
+    "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même";
+constexpr const char* kStartNotListed = "Ce fichier est caché : il n'est pas dans la liste";
+
 using B = Binding<Form1>;
 
 constexpr std::array<B, 13> kBindings = {{
@@ -81,6 +89,23 @@ void Form1::File1_Click() {
     module.Choose(c_.File1.Path(), module.state.SelectedFileName);
     c_.Label1.SetVisible(false);
     c_.Label1.SetCaption("");
+}
+
+void Form1::Open(const StartPath& start) {
+    using K = StartPath::Kind;
+    switch (start.kind) {
+    case K::None: return;
+    case K::Missing: return Report(kStartMissing);
+    case K::Refused: return Report((kStartRefused + text::Cause(start.why)).c_str());
+    case K::Special: return Report(kStartSpecial);
+    case K::Link: return Report(kStartLink);
+    case K::Folder:
+    case K::File: break;
+    }
+    folderFailed_ = false;
+    Dir1_Change();
+    if (folderFailed_ || start.kind != K::File) return;
+    if (!c_.File1.Choose(start.name)) Report(kStartNotListed);
 }
 
 void Form1::Form_MouseMove() {

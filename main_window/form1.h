@@ -9,6 +9,7 @@
 #include "engine/module1.h"
 #include "forms/design.h"
 #include "forms/events.h"
+#include "main_window/start.h"
 #include "platform/forms.h"
 #include "platform/placement.h"
 
@@ -55,6 +56,10 @@ public:
     // be opened is reported and the lists keep the previous folder.
     void Dir1_Open(const std::string& path);
     void File1_Click();
+    // After the window was built on the path's folder (StartFolders): the folder
+    // taken as a folder change takes it, the file chosen as a click chooses it; a path
+    // it cannot open is reported.
+    void Open(const StartPath& start);
     void Form_MouseMove();
     void Form_MouseDown(const MouseArgs& args);
     void ImAlire1_MouseMove();

@@ -75,6 +75,9 @@ public:
     virtual std::string Path() const = 0;
     virtual Outcome SetPath(const std::string& path) = 0;  // shows that folder, none selected
     virtual std::string FileName() const = 0;  // the selected name; empty when none
+    // Selects the named file as a user's click would, raising Click; false when the
+    // list does not show that name.
+    virtual bool Choose(const std::string& name) = 0;
     virtual void Refresh() = 0;                 // reads the folder again
 };
 

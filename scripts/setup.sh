@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
 # Brings a Debian 12 machine to a state where both builds compile and every test runs.
+# With --run, only what the Linux program needs to build and run (scripts/run.sh).
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
-pkgs=(
-  build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libglib2.0-dev libglib2.0-bin libxcb1-dev libx11-dev
-  gvfs dbus-daemon e2fsprogs mount btrfs-progs xfsprogs
+run_pkgs=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-wayland libglib2.0-dev libglib2.0-bin
+  libxcb1-dev gvfs desktop-file-utils
+)
+test_pkgs=(
+  git libx11-dev dbus-daemon e2fsprogs mount btrfs-progs xfsprogs
   googletest libgtest-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386
   xvfb xauth x11-utils xdotool openbox imagemagick fonts-wine
-  fonts-liberation fonts-dejavu-core desktop-file-utils
+  fonts-liberation fonts-dejavu-core
   python3 python3-pil
+  dpkg-dev lintian appstream file man-db weston xwayland
 )
+
+pkgs=("${run_pkgs[@]}")
+what="build and test tools"
+if [ "${1:-}" = "--run" ]; then
+  what="packages the program needs"
+else
+  pkgs+=("${test_pkgs[@]}")
+fi
 
 sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -23,7 +36,8 @@ for p in "${pkgs[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "setup: installing ${#missing[@]} packages with apt-get: ${missing[*]}"
+  if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     sudo_ dpkg --add-architecture i386
   fi
   export DEBIAN_FRONTEND=noninteractive
@@ -31,6 +45,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The posix-thread variant of the cross compiler is the one the toolchain file names.
-test -x /usr/bin/i686-w64-mingw32-g++-posix
-echo "setup: all build and test tools present"
+if [ "${1:-}" != "--run" ]; then
+  # The posix-thread variant of the cross compiler is the one the toolchain file names.
+  test -x /usr/bin/i686-w64-mingw32-g++-posix
+fi
+echo "setup: all $what present"

@@ -12,6 +12,7 @@ depend on Pillow's writers:
 - background.gif   GIF87a, 469 x 379, 32-entry grey palette (LZW coded here)
 - shredder.ico     ICO, 32 x 32 and 16 x 16, 24-bit BMP DIBs with AND masks
 - shredder-32.png, shredder-16.png  the same pictures for Linux desktops
+- shredder-48.png ... shredder-256.png  the shredder drawn smooth at larger sizes
 - hand.cur         CUR, 32 x 32, 4-bit (16 colours) with AND mask, hot spot (12, 1)
 - quit_*.bmp       BMP, 24-bit, 30 x 30
 - destroy_*.bmp    BMP, 24-bit, 100 x 30
@@ -441,6 +442,49 @@ def draw_shredder32():
     return img
 
 
+def draw_shredder_large(size):
+    """The 32-pixel shredder's shapes drawn smooth at a desktop size (48 to 256)."""
+    ss = 4
+    s = size * ss / 32.0
+    img = Image.new("RGBA", (size * ss, size * ss), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    edge = max(1, round(s * 0.9))
+
+    def box(x0, y0, x1, y1):  # cells of the 32 grid, both ends included
+        return (x0 * s, y0 * s, (x1 + 1) * s - 1, (y1 + 1) * s - 1)
+
+    def cells(x0, y0, x1, y1, fill):
+        d.rectangle(box(x0, y0, x1, y1), fill=fill)
+
+    K = (16, 16, 16, 255)
+    r = s * 1.2  # slightly rounded corners: more of them shows at larger sizes
+    d.rounded_rectangle(box(2, 10, 29, 21), radius=r, fill=K)
+    d.rounded_rectangle(box(3, 11, 28, 20), radius=r * 0.7, fill=(68, 68, 68, 255))
+    cells(3, 11, 28, 14, (112, 112, 112, 255))
+    cells(3, 11, 28, 11, (150, 150, 150, 255))
+    cells(3, 15, 28, 15, (40, 40, 40, 255))
+    cells(6, 13, 25, 13, (8, 8, 8, 255))
+    cells(3, 20, 28, 20, (48, 48, 48, 255))
+    d.ellipse(box(25, 18, 26, 19), fill=(70, 230, 70, 255), outline=(30, 140, 30, 255), width=edge)
+    d.rounded_rectangle(box(5, 18, 10, 18), radius=s / 2, fill=(96, 96, 96, 255))
+    # the sheet going into the slot, its lines of text
+    d.rectangle(box(9, 1, 22, 13), fill=(90, 90, 90, 255))
+    d.rectangle((9 * s + edge, 1 * s + edge, 23 * s - 1 - edge, 14 * s - 1), fill=(255, 255, 255, 255))
+    cells(9, 13, 22, 13, (200, 200, 200, 255))
+    for y, x1 in ((3, 20), (5, 18), (7, 20), (9, 16)):
+        d.rectangle((11 * s, (y + 0.25) * s, (x1 + 1) * s, (y + 0.75) * s), fill=(150, 150, 150, 255))
+    # the bin and the strips behind its slots
+    d.polygon([(4 * s, 22 * s), (28 * s - 1, 22 * s), (27 * s - 1, 31 * s - 1), (5 * s, 31 * s - 1)], fill=K)
+    d.polygon([(4 * s + edge * 1.2, 22 * s + edge), (28 * s - 1 - edge * 1.2, 22 * s + edge),
+               (27 * s - 1 - edge * 1.2, 31 * s - 1 - edge), (5 * s + edge * 1.2, 31 * s - 1 - edge)],
+              fill=(92, 92, 92, 255))
+    cells(5, 23, 26, 23, (128, 128, 128, 255))
+    for x in range(8, 24, 3):
+        d.rectangle(box(x, 25, x, 28), fill=(36, 36, 36, 255))
+        d.rectangle(box(x + 1, 25, x + 1, 28), fill=(230, 230, 230, 255))
+    return img.resize((size, size), Image.LANCZOS)
+
+
 def draw_shredder16():
     img = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -841,6 +885,15 @@ def main(argv):
         pics["shredder%d_white" % e["w"]] = on_ground(im, (255, 255, 255))
         # The same pictures for Linux desktops, which look for PNG icons.
         im.save(out("shredder-%d.png" % e["w"]), optimize=False)
+
+    # The larger desktop sizes, smooth.
+    for size in (48, 64, 128, 256):
+        im = draw_shredder_large(size)
+        assert im.size == (size, size) and im.mode == "RGBA"
+        alpha = [a for (_, _, _, a) in im.getdata()]
+        assert alpha[0] == 0 and max(alpha) == 255, "transparent ground, opaque shredder"
+        im.save(out("shredder-%d.png" % size), optimize=False)
+        pics["shredder%d_white" % size] = on_ground(im, (255, 255, 255))
 
     # 3. hand cursor
     indices, opaque = parse_art(HAND_ART, HAND_KEYS, 32)

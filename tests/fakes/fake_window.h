@@ -2,6 +2,7 @@
 // Controls that remember their state and log every operation in one shared list,
 // so a test can check the order in which a handler used them.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,9 +125,18 @@ public:
         return Outcome::Ok();
     }
     std::string FileName() const override { return selected; }
+    bool Choose(const std::string& name) override {
+        log_.push_back("File1 choose " + name);
+        if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+        selected = name;
+        if (clicked) clicked();  // the real list raises Click right here
+        return true;
+    }
     void Refresh() override { ++refreshes; log_.push_back("File1 refresh"); }
     Log& log_;
     std::string path, selected;
+    std::vector<std::string> names;  // what the list shows
+    std::function<void()> clicked;
     Outcome fault;
     int refreshes = 0;
 };

@@ -89,7 +89,13 @@ public:
     std::string FileName() const override { return model.FileName(); }
     void Refresh() override { model.Refresh(); }
     bool Select(const std::string& name);  // false when the list does not show it
+    bool Choose(const std::string& name) override {
+        if (!Select(name)) return false;
+        if (clicked) clicked();
+        return true;
+    }
     FileModel model;
+    std::function<void()> clicked;
 };
 
 class FaultFiles;

@@ -12,6 +12,8 @@
 
 #include "platform/linux/qt/x11.h"
 
+#include <xcb/xcb.h>
+
 namespace zk::qtui {
 
 namespace {
@@ -58,6 +60,14 @@ public:
     }
 };
 
+bool XServerReachable() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool up = c && xcb_connection_has_error(c) == 0;
+    if (c) xcb_disconnect(c);
+    return up;
+}
+
 }  // namespace
 
 void PrepareQt() {
@@ -65,6 +75,11 @@ void PrepareQt() {
     // ending the program with the file half overwritten.
     signal(SIGXFSZ, SIG_IGN);
     Mask(SIG_BLOCK);
+    // Staying above other windows and placing itself are refused to Wayland clients:
+    // in a Wayland session with XWayland the window goes through X. Without an X
+    // server it runs as a Wayland client, where the compositor moves it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && XServerReachable())
+        qputenv("QT_QPA_PLATFORM", "xcb");
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) qputenv("QT_FONT_DPI", "96");

@@ -5,10 +5,11 @@
 
 namespace zk::qtui {
 
-// Before the QApplication exists: one design pixel is one screen pixel and text is
-// laid out at 96 dpi, whatever the screen reports. The signals that end the program
-// are blocked here, before the toolkit starts threads of its own, so that only the
-// user-interface thread ever takes them (QtApplication unblocks them there).
+// Before the QApplication exists: the X platform wherever an X server answers; one
+// design pixel is one screen pixel and text is laid out at 96 dpi, whatever the
+// screen reports. The signals that end the program are blocked here, before the
+// toolkit starts threads of its own, so that only the user-interface thread ever
+// takes them (QtApplication unblocks them there).
 void PrepareQt();
 // After it exists: the same widget style on every desktop.
 void StyleApplication();

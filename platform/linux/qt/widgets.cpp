@@ -391,6 +391,16 @@ Outcome FileListWidget::SetPath(const std::string& path) {
     return Show([&] { return model_.Open(path); }, true);
 }
 
+bool FileListWidget::Choose(const std::string& name) {
+    const std::vector<std::string>& names = model_.Names();
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) return false;
+    // The row's selection raises Click through the list's own signal, as a click does.
+    setCurrentRow(int(it - names.begin()));
+    if (QListWidgetItem* chosen = currentItem()) scrollToItem(chosen);
+    return model_.FileName() == name;
+}
+
 void FileListWidget::Refresh() {
     (void)Show([&] {
         model_.Refresh();

@@ -143,6 +143,7 @@ public:
     std::string Path() const override { return model_.Path(); }
     Outcome SetPath(const std::string& path) override;
     std::string FileName() const override { return model_.FileName(); }
+    bool Choose(const std::string& name) override;
     void Refresh() override;
     const FileModel& Model() const { return model_; }
     static constexpr int kRowHeight = 13;

@@ -277,6 +277,15 @@ public:
         return Outcome::Ok();
     }
     std::string FileName() const override { return model_.FileName(); }
+    bool Choose(const std::string& name) override {
+        const std::vector<std::string>& names = model_.Names();
+        const auto it = std::find(names.begin(), names.end(), name);
+        if (it == names.end()) return false;
+        // LB_SETCURSEL sends no LBN_SELCHANGE: the choice goes the way of a click's.
+        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(it - names.begin()), 0);
+        OnCommand(LBN_SELCHANGE);
+        return true;
+    }
     void Refresh() override {
         model_.Refresh();
         Fill();

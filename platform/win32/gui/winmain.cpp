@@ -1,12 +1,42 @@
-// Zerkane.exe: builds the main window over the system's services and runs the loop.
+// Zerkane.exe [PATH]: builds the main window over the system's services and runs the
+// loop. The lists start on the current folder, or on the path given (Explorer's
+// "Send To" passes the chosen file, quoted).
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
+#include <memory>
+#include <string>
+
+#include "main_window/start.h"
 #include "platform/system.h"
 #include "platform/win32/gui/application_win32.h"
 #include "platform/win32/gui/art.h"
 #include "platform/win32/gui/main_window_win32.h"
+
+namespace {
+
+// The first argument in the ANSI code page, as the program's paths are; a name the
+// code page cannot hold gets '?' and reaches no file.
+bool FirstArgument(std::string& path) {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv) return false;
+    bool has = argc > 1;
+    if (has) {
+        const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+        const int n = WideCharToMultiByte(CP_ACP, flags, argv[1], -1, nullptr, 0, nullptr, nullptr);
+        std::string text(n > 0 ? std::size_t(n) : 1, '\0');
+        if (n > 0) WideCharToMultiByte(CP_ACP, flags, argv[1], -1, text.data(), n, nullptr, nullptr);
+        text.resize(std::char_traits<char>::length(text.c_str()));
+        path = text;
+    }
+    LocalFree(argv);
+    return has;
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS};
@@ -15,11 +45,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     auto files = zk::MakeSystemFiles();
     auto shell = zk::MakeSystemShell();
     auto folders = zk::MakeSystemFolders();
+    zk::StartPath start;
+    if (std::string path; FirstArgument(path)) start = zk::ResolveStartPath(path);
+    zk::CheckListable(start, *folders);
+    std::unique_ptr<zk::Folders> lists;
+    if (start.Opens()) lists = std::make_unique<zk::StartFolders>(*folders, start.folder);
 
     zk::win32::Art art;
     zk::win32::Win32Application app;
-    zk::win32::MainWindow main(art, app, *files, *shell, *folders);
+    zk::win32::MainWindow main(art, app, *files, *shell, lists ? *lists : *folders);
     main.QuitWhenClosed();
     main.Show();
+    main.Handlers().Open(start);
     return zk::win32::RunMessageLoop();
 }

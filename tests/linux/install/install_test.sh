@@ -1,20 +1,41 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and checks what a desktop menu needs.
+# Installs the build as the run command does, into a fresh home's ~/.local, and
+# checks what a desktop and the file managers need: the entries name the installed
+# program by its absolute path, since ~/.local/bin is on PATH only after the next
+# login. Then once more into a system-like prefix, which gets no per-user script.
 set -euo pipefail
-build=$1 prefix=$2
-rm -rf "$prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+build=$1 root=$2
+rm -rf "$root"
+home=$root/home with_blank="$root/autre prefixe"
+mkdir -p "$home"
+HOME=$home cmake --install "$build" --prefix "$home/.local" >/dev/null
+HOME=$home cmake --install "$build" --prefix "$with_blank" >/dev/null
 
 fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
 
+prefix=$home/.local
 entry=$prefix/share/applications/zerkane.desktop
+menu=$prefix/share/kio/servicemenus/zerkane-detruire.desktop
+script="$prefix/share/nautilus/scripts/Détruire avec Zerkane"
 check "the program is installed and runnable" "[ -x '$prefix/bin/zerkane' ]"
 check "the menu entry is valid" "desktop-file-validate '$entry'"
-check "the menu entry starts the program by name" "grep -qx 'Exec=zerkane' '$entry'"
+check "the menu entry starts the installed program on a file" "grep -qx 'Exec=$prefix/bin/zerkane %f' '$entry'"
 check "the menu entry names the installed icon" "grep -qx 'Icon=zerkane' '$entry'"
-for size in 16 32; do
+for size in 16 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/zerkane.png
   check "a ${size}x${size} PNG icon" "file '$icon' | grep -q 'PNG image data, $size x $size'"
 done
+check "Dolphin's action starts the installed program on the file" "grep -qx 'Exec=$prefix/bin/zerkane -- %f' '$menu'"
+check "Dolphin may run the action of a home (executable)" "[ -x '$menu' ]"
+check "the Nautilus script is executable" "[ -x '$script' ]"
+check "the Nautilus script starts the installed program" "grep -qx \"exec '$prefix/bin/zerkane' -- \\\"\\\$1\\\"\" '$script'"
+check "the Nautilus script is a valid shell script" "sh -n '$script'"
+check "the AppStream metainfo is valid" "appstreamcli validate --no-net '$prefix/share/metainfo/io.github.zerkane.Zerkane.metainfo.xml' >/dev/null"
+
+entry="$with_blank/share/applications/zerkane.desktop"
+check "outside a home: no Nautilus script" "[ ! -e '$with_blank/share/nautilus' ]"
+check "a prefix with a blank: the entry stays valid" "desktop-file-validate '$entry'"
+check "a prefix with a blank: the program's path is quoted" \
+  "grep -qx 'Exec=\"$with_blank/bin/zerkane\" %f' '$entry'"
 exit $fail

@@ -1,0 +1,57 @@
+#include "main_window/start.h"
+
+namespace zk {
+
+void CheckListable(StartPath& start, Folders& folders) {
+    if (!start.Opens()) return;
+    std::vector<FolderEntry> entries;
+    if (const Outcome o = folders.List(start.folder, entries); !o) {
+        start.kind = StartPath::Kind::Refused;
+        start.why = o;
+    }
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        // A lone "-" is a name like any other.
+        if (options && arg.size() > 1 && arg[0] == '-') {
+            line.action = arg == "--help" || arg == "-h" ? CommandLine::Action::Help
+                          : arg == "--version"           ? CommandLine::Action::Version
+                                                         : CommandLine::Action::Error;
+            if (line.action != CommandLine::Action::Error) return line;
+            line.error = "option inconnue : " + arg + " (zerkane --help pour l'aide)";
+            return line;
+        }
+        if (line.hasPath) {
+            line.action = CommandLine::Action::Error;
+            line.error = "un seul chemin à la fois (zerkane --help pour l'aide)";
+            return line;
+        }
+        line.hasPath = true;
+        line.path = arg;
+    }
+    return line;
+}
+
+std::string HelpText(const std::string& program) {
+    return "Utilisation : " + program + " [OPTION] [--] [CHEMIN]\n"
+           "Rend un fichier irrécupérable : il est renommé, réécrit d'espaces puis envoyé\n"
+           "à la corbeille, après confirmation dans la fenêtre (Détruire, puis OUI).\n"
+           "\n"
+           "  CHEMIN       un dossier : la fenêtre s'ouvre sur ce dossier ;\n"
+           "               un fichier : la fenêtre s'ouvre sur son dossier, le fichier\n"
+           "               choisi dans la liste. Rien n'est détruit sans OUI.\n"
+           "  --           la suite est un chemin, même s'il commence par un tiret\n"
+           "  -h, --help   affiche cette aide et quitte\n"
+           "  --version    affiche la version et quitte\n";
+}
+
+std::string VersionText() { return std::string("zerkane ") + ZK_VERSION + "\n"; }
+
+}  // namespace zk
