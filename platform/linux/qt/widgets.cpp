@@ -396,8 +396,9 @@ bool FileListWidget::Choose(const std::string& name) {
     const auto it = std::find(names.begin(), names.end(), name);
     if (it == names.end()) return false;
     // The row's selection raises Click through the list's own signal, as a click does.
-    setCurrentRow(int(it - names.begin()));
-    if (QListWidgetItem* chosen = currentItem()) scrollToItem(chosen);
+    const QModelIndex row = rows_->index(int(it - names.begin()));
+    setCurrentIndex(row);
+    scrollTo(row);
     return model_.FileName() == name;
 }
 
