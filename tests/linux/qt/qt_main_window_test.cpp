@@ -95,6 +95,7 @@ private slots:
         files_->Add("/home/ann/docs/rapport.doc", "rapport confidentiel");
         files_->Add("/home/ann/docs/a.txt", "a");
         shell_ = std::make_unique<fake::FakeShell>();
+        shell_->separator = '/';
         app_ = std::make_unique<TestApp>();
         main_ = std::make_unique<MainWindow>(*app_, *files_, *shell_, *folders_);
         main_->Show();
