@@ -115,6 +115,11 @@ void PrintTo(const Way& w, std::ostream* os) { *os << w.what; }
 
 class Rename : public testing::TestWithParam<Way> {
 protected:
+    void SetUp() override {
+        std::string why;
+        (void)test::WithLacks(GetParam().lacks, [] { return Outcome::Ok(); }, why);
+        if (!why.empty()) GTEST_SKIP() << "cannot make the system lack these calls: " << why;
+    }
     // The call run where the volume lacks what this way works without.
     Outcome Run(const std::function<Outcome()>& call) {
         std::string why;
