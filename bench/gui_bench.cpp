@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <cstdint>
 #include <cstdio>
@@ -62,9 +62,10 @@ public:
         const std::string parent = folder.substr(0, folder.rfind('/'));
         if (!dir.SetPath(parent) || !dir.SetPath(folder) || list.Path() != folder)
             Fail("the lists did not open " + folder);
-        const auto found = list.findItems(QString::fromStdString(name), Qt::MatchExactly);
+        const auto found = list.model()->match(list.model()->index(0, 0), Qt::DisplayRole,
+                                               QString::fromStdString(name), 2, Qt::MatchExactly);
         if (found.size() != 1) Fail("File1 does not show " + name);
-        list.setCurrentItem(found.front());
+        list.setCurrentIndex(found.front());
         if (window_.Main().Handlers().module.state.SelectedFileName != name) Fail("File1 Click did not come");
         Form().Deliver("ImaDetruit2", zk::Event::Click);
         if (!Form().IsVisible("Frame1")) Fail("the panel did not open");

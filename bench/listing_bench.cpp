@@ -1,7 +1,8 @@
 // How long File1 of the real main window takes to show a folder of 100,000 files,
-// through the list's own path (the model reads and sorts the folder, the widget
-// takes the names as its rows, the event loop lays out and paints them), beside
-// `ls -1` listing the same folder into /dev/null, as a process.
+// through the list's own path (the model reads and sorts the folder, the view
+// lays out and paints its rows), and to show it again after a destruction took
+// the chosen file away, beside `ls -1` listing the same folder into /dev/null, as
+// a process.
 //
 //   zk_listing_bench WORKDIR    the folder of files is made once under WORKDIR and kept
 //
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -36,24 +38,6 @@ constexpr int kRuns = 7;
 }
 
 
-// Empty files f000000, f000001, ...; a mark beside the folder says it is whole, so
-// a later run finds it ready.
-std::string FolderOfFiles(const std::string& workdir) {
-    const std::string folder = std::filesystem::absolute(workdir).string() + "/files-" + std::to_string(kFiles);
-    const std::string ready = folder + ".ready";
-    if (std::filesystem::exists(ready)) return folder;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    char name[16];
-    for (int i = 0; i < kFiles; ++i) {
-        std::snprintf(name, sizeof name, "f%06d", i);
-        Fd fd(::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-        if (fd.get() < 0) Die("create in " + folder);
-    }
-    Fd mark(::open(ready.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    return folder;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +45,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s WORKDIR\n", argv[0]);
         return 2;
     }
-    const std::string folder = FolderOfFiles(argv[1]);
+    const std::string folder = FolderOfFiles(argv[1], kFiles);
     std::string root = std::filesystem::absolute(argv[1]).string() + "/bench-XXXXXX";
     if (!::mkdtemp(root.data())) Die("mkdtemp under " + std::string(argv[1]));
     const std::string empty = root + "/empty";
@@ -82,9 +66,12 @@ int main(int argc, char** argv) {
     auto folders = zk::MakeSystemFolders();
 
     auto shows = [&](int rows) {
-        if (list.count() != rows || int(list.Model().Names().size()) != rows)
-            Fail("File1 shows " + std::to_string(list.count()) + " rows, not " + std::to_string(rows));
+        const int shown = list.model()->rowCount();
+        if (shown != rows || int(list.Model().Names().size()) != rows)
+            Fail("File1 shows " + std::to_string(shown) + " rows, not " + std::to_string(rows));
     };
+    // The file a destruction takes away: chosen in the list, then gone.
+    const std::string extra = folder + "/zz-victim";
     std::vector<double> fill, refill, model, ls;
     const std::vector<std::function<void()>> kinds = {
         [&] {
@@ -97,12 +84,20 @@ int main(int argc, char** argv) {
                 Settle();
             }));
             shows(kFiles);
-            // Over its own rows, as the refresh after a destruction does.
+            // As after a destruction: the chosen file has gone from the folder, which
+            // is read again.
+            { Fd fd(::open(extra.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)); }
+            if (!list.SetPath(folder)) Fail("File1 cannot open " + folder);
+            Settle();
+            list.setCurrentIndex(list.model()->index(kFiles, 0));
+            if (list.FileName() != "zz-victim") Fail("File1 did not select zz-victim");
+            if (::unlink(extra.c_str()) != 0) Die("unlink " + extra);
             refill.push_back(Seconds([&] {
                 list.Refresh();
                 Settle();
             }));
             shows(kFiles);
+            if (!list.FileName().empty()) Fail("File1 kept a file that has gone");
         },
         [&] {
             int rc = 0;
@@ -126,11 +121,14 @@ int main(int argc, char** argv) {
     for (double v : fill) std::printf(" %.0f", v * 1000);
     std::printf("\nlisting_ls_runs_ms");
     for (double v : ls) std::printf(" %.0f", v * 1000);
+    std::printf("\nlisting_refresh_runs_ms");
+    for (double v : refill) std::printf(" %.0f", v * 1000);
     std::printf("\nlisting_file1_ms %.1f\n", f * 1000);
     std::printf("listing_ls_ms %.1f\n", l * 1000);
     std::printf("listing_model_ms %.1f\n", Median(model) * 1000);
     std::printf("listing_refresh_ms %.1f\n", Median(refill) * 1000);
     std::printf("listing_vs_ls %.3f\n", f / l);
+    std::printf("refresh_vs_ls %.3f\n", Median(refill) / l);
 
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

@@ -1,5 +1,6 @@
-// How fast the destruction overwrites a file, beside dd writing the same amount
-// over a file of the same size, and how much memory one destruction takes.
+// How fast the destruction overwrites a file (with its check of where the data
+// lies), beside dd writing the same amount over a file of the same size; what that
+// check alone costs; and how much memory one destruction takes.
 //
 //   zk_overwrite_bench WORKDIR    the whole run; its files live in a fresh folder under WORKDIR
 //   zk_overwrite_bench --one FILE one destruction of FILE, for the memory figures
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench/support.h"
+#include "platform/linux/layout_linux.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ using namespace zk::bench;
 constexpr std::int64_t kSize = 256 * kMiB;
 constexpr std::int64_t kSparse = std::int64_t{4} << 30;
 constexpr int kRuns = 5;
+constexpr int kExtents = 10000;
 
 void MakeSparse(const std::string& path, std::int64_t size) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
@@ -43,6 +46,43 @@ void RawOverwrite(const std::string& path, std::int64_t size, std::int64_t block
         if (::pwrite(fd.get(), spaces.data(), static_cast<std::size_t>(std::min(block, size - at)), at) < 0)
             Die("write " + path);
     if (::fdatasync(fd.get()) != 0) Die("fdatasync " + path);
+}
+
+// Every other 4 KiB block written: a file of `count` extents, on the disk.
+void MakeFragmented(const std::string& path, int count) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0) Die("create " + path);
+    const std::vector<char> block(4096, 'x');
+    for (int i = 0; i < count; ++i)
+        if (::pwrite(fd.get(), block.data(), block.size(), static_cast<off_t>(2 * i) * 4096) < 0)
+            Die("write " + path);
+    if (::fsync(fd.get()) != 0) Die("fsync " + path);
+}
+
+// The check a destruction adds: where the data lies before the first write and
+// after the flush, two reads of the layout of one open file. Median in ms; `layout`
+// keeps what the last read said.
+double VerifyMs(const std::string& path, zk::Layout& layout) {
+    std::vector<double> times;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) Die("open " + path);
+    for (int run = 0; run < kRuns; ++run) {
+        zk::Layout before;
+        bool ok = true;
+        times.push_back(Seconds([&] {
+            ok = zk::linuxfs::ReadLayout(fd.get(), before) &&
+                 zk::linuxfs::ReadLayout(fd.get(), layout);
+        }));
+        if (!ok) Die("read the layout of " + path);
+    }
+    return Median(times) * 1000;
+}
+
+void PrintVerify(const char* name, const std::string& path) {
+    zk::Layout layout;
+    const double ms = VerifyMs(path, layout);
+    std::printf("%s %.2f (%s, %zu extents%s)\n", name, ms, layout.kind.c_str(),
+                layout.extents.size(), layout.known ? "" : ", no extent map here");
 }
 
 std::string Self() {
@@ -128,6 +168,12 @@ int Bench(const std::string& workdir) {
     std::printf("raw_pwrite_1MiB_ms %.1f\n", Median(raw1) * 1000);
     std::printf("raw_pwrite_8MiB_ms %.1f\n", Median(raw8) * 1000);
     std::printf("engine_vs_raw_1MiB %.3f\n", e / Median(raw1));
+
+    MakeFile(file, kSize);
+    PrintVerify("verify_ms_256MiB", file);
+    MakeFragmented(file, kExtents);
+    PrintVerify("verify_ms_10000_extents", file);
+    ::unlink(file.c_str());
 
     // Peak memory of one destruction, for one byte and for the full size.
     MakeFile(file, 1);

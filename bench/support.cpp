@@ -122,6 +122,33 @@ void EmptyTrash() {
     std::filesystem::remove_all(std::string(std::getenv("XDG_DATA_HOME")) + "/Trash", ignored);
 }
 
+std::string FolderOfFiles(const std::string& workdir, int count) {
+    const std::string folder = std::filesystem::absolute(workdir).string() + "/files-" + std::to_string(count);
+    const std::string ready = folder + ".ready";
+    if (std::filesystem::exists(ready)) return folder;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    char name[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "f%06d", i);
+        Fd fd(::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        if (fd.get() < 0) Die("create in " + folder);
+    }
+    Fd mark(::open(ready.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    return folder;
+}
+
+long RssKib() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
+
 bool DestroyWithEngine(const std::string& path) {
     const auto cut = path.rfind('/');
     fake::Log log;
@@ -135,6 +162,7 @@ bool DestroyWithEngine(const std::string& path) {
     Module1 m{EngineWindow{app, dir, list, progress, label}, *files, *shell};
     const std::string name = path.substr(cut + 1);
     list.selected = m.state.SelectedFileName = name;
+    m.Choose(path.substr(0, cut), name);  // as File1's click does
     m.DestroySelectedFile();
     return label.Caption() == name + text::kDestroyed;
 }

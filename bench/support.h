@@ -43,6 +43,13 @@ int Run(std::vector<std::string> args, std::string* out = nullptr);
 std::string PrivateRoot(const std::string& workdir);
 void EmptyTrash();
 
+// A folder of `count` empty files f000000, f000001, ... under workdir, made once
+// and kept: a mark beside it says it is whole, so a later run finds it ready.
+std::string FolderOfFiles(const std::string& workdir, int count);
+
+// This process's resident size now, in KiB (-1 when unknown).
+long RssKib();
+
 // One destruction of path through the engine, its window controls headless; true
 // when it reported the file destroyed.
 bool DestroyWithEngine(const std::string& path);

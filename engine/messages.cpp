@@ -18,6 +18,7 @@ std::string Cause(Outcome o) {
     case Fault::BadName: return "nom impossible à transmettre au système";
     case Fault::TooLong: return "chemin trop long";
     case Fault::Unavailable: return "périphérique non disponible";
+    case Fault::TooLarge: return "taille de fichier limitée par le système";
     case Fault::Other: break;
     }
     return "erreur " + std::to_string(o.code);

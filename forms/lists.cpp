@@ -164,6 +164,26 @@ Outcome DirModel::Open(const std::string& path) {
     return Outcome::Ok();
 }
 
+Outcome SharedListing::List(const std::string& folder, std::vector<FolderEntry>& entries) {
+    if (holds_ > 0 && kept_ && folder == folder_) {
+        entries = entries_;
+        return Outcome::Ok();
+    }
+    if (Outcome o = system_.List(folder, entries); !o) return o;
+    if (holds_ > 0) {
+        folder_ = folder;
+        entries_ = entries;
+        kept_ = true;
+    }
+    return Outcome::Ok();
+}
+
+void SharedListing::Forget() {
+    kept_ = false;
+    folder_.clear();
+    std::vector<FolderEntry>().swap(entries_);  // the memory too, not just the entries
+}
+
 Outcome FileModel::Read(const std::string& folder, std::vector<std::string>& names) {
     std::vector<FolderEntry> entries;
     if (Outcome o = folders_.List(folder, entries); !o) return o;

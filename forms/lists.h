@@ -56,6 +56,46 @@ private:
     std::function<void()> onChange_;
 };
 
+// The folder list and the file list both read the folder they show. While a Hold
+// lasts (one change: a folder opened, the window built) the folder read last is
+// kept and handed to the next list that asks for it, so a folder of many files is
+// read once per change. Without a Hold every List reads the folder again.
+class SharedListing final : public Folders {
+public:
+    explicit SharedListing(Folders& system) : system_(system) {}
+
+    class Hold {
+    public:
+        explicit Hold(SharedListing& listing) : listing_(listing) { ++listing_.holds_; }
+        ~Hold() {
+            if (--listing_.holds_ == 0) listing_.Forget();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        SharedListing& listing_;
+    };
+
+    char Separator() const override { return system_.Separator(); }
+    Outcome List(const std::string& folder, std::vector<FolderEntry>& entries) override;
+    std::vector<Volume> Volumes() override { return system_.Volumes(); }
+    std::string CurrentFolder() override { return system_.CurrentFolder(); }
+    Outcome DriveFolder(const std::string& drive, std::string& folder) override {
+        return system_.DriveFolder(drive, folder);
+    }
+    std::string DisplayName(const std::string& name) const override { return system_.DisplayName(name); }
+
+private:
+    void Forget();
+
+    Folders& system_;
+    int holds_ = 0;
+    bool kept_ = false;
+    std::string folder_;
+    std::vector<FolderEntry> entries_;
+};
+
 // The file list: names of the folder's files sorted by name, hidden and system files
 // left out; one selection at a time.
 class FileModel {

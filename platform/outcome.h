@@ -19,6 +19,7 @@ enum class Fault : std::uint8_t {
     BadName,      // the name cannot be expressed to the system
     TooLong,
     Unavailable,  // a drive or service that does not answer
+    TooLarge,     // past the largest file the system lets this program write
     Other,
 };
 

@@ -146,6 +146,7 @@ Outcome ErrnoFault(int e) {
     case ENOSPC:
     case EDQUOT: return Fail(Fault::NoSpace, e);
     case EIO: return Fail(Fault::Io, e);
+    case EFBIG: return Fail(Fault::TooLarge, e);
     case ENAMETOOLONG: return Fail(Fault::TooLong, e);
     case ENODEV:
     case ENOMEDIUM: return Fail(Fault::Unavailable, e);
@@ -250,31 +251,38 @@ Outcome LinuxFolder::Sync() {
     return Outcome::Ok();
 }
 
-Outcome MoveNoReplace(int fromDir, const std::string& from, int toDir, const std::string& to) {
-    // Through syscall(): older C libraries have no renameat2 wrapper.
-    if (::syscall(SYS_renameat2, fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE) == 0)
-        return Outcome::Ok();
-    int e = errno;
-    if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP) return ErrnoFault(e);
+Outcome MoveByLink(int fromDir, const std::string& from, int toDir, const std::string& to) {
+    // A second name, then the first goes. The link fails on a taken name, so
+    // nothing is replaced.
+    if (::linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) != 0) return ErrnoFault(errno);
+    if (::unlinkat(fromDir, from.c_str(), 0) == 0) return Outcome::Ok();
+    const int e = errno;
+    ::unlinkat(toDir, to.c_str(), 0);  // back to the one name it had
+    return ErrnoFault(e);
+}
 
-    // No RENAME_NOREPLACE here: a second name, then the first goes. The link
-    // fails on a taken name, so nothing is replaced.
-    if (::linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
-        if (::unlinkat(fromDir, from.c_str(), 0) == 0) return Outcome::Ok();
-        e = errno;
-        ::unlinkat(toDir, to.c_str(), 0);  // back to the one name it had
-        return ErrnoFault(e);
-    }
-    e = errno;
-    if (e != EPERM && e != EOPNOTSUPP && e != ENOSYS && e != EMLINK) return ErrnoFault(e);
-
-    // Neither (FAT through FUSE and the like): look, then rename. A name made by
-    // someone else between the two would be replaced; nothing closer exists there.
+Outcome MoveAfterLook(int fromDir, const std::string& from, int toDir, const std::string& to) {
+    // A name made by someone else between the look and the rename would be
+    // replaced; on such volumes nothing closer exists.
     struct stat st {};
     if (::fstatat(toDir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Fail(Fault::Exists, EEXIST);
     if (errno != ENOENT) return ErrnoFault(errno);
     if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) != 0) return ErrnoFault(errno);
     return Outcome::Ok();
+}
+
+Outcome MoveNoReplace(int fromDir, const std::string& from, int toDir, const std::string& to) {
+    // Through syscall(): older C libraries have no renameat2 wrapper.
+    if (::syscall(SYS_renameat2, fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE) == 0)
+        return Outcome::Ok();
+    const int e = errno;
+    if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP) return ErrnoFault(e);
+    const Outcome linked = MoveByLink(fromDir, from, toDir, to);
+    // No hard links either (FAT through FUSE and the like).
+    if (linked || (linked.code != EPERM && linked.code != EOPNOTSUPP && linked.code != ENOSYS &&
+                   linked.code != EMLINK))
+        return linked;
+    return MoveAfterLook(fromDir, from, toDir, to);
 }
 
 Outcome LinuxFolder::RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) {

@@ -56,5 +56,8 @@ Outcome ErrnoFault(int error);
 // RENAME_NOREPLACE, else a hard link then unlink, else a look then a rename on
 // file systems that know neither.
 Outcome MoveNoReplace(int fromDir, const std::string& from, int toDir, const std::string& to);
+// Its two ways for volumes without RENAME_NOREPLACE.
+Outcome MoveByLink(int fromDir, const std::string& from, int toDir, const std::string& to);
+Outcome MoveAfterLook(int fromDir, const std::string& from, int toDir, const std::string& to);
 
 }  // namespace zk::linuxfs

@@ -1,20 +1,58 @@
 #pragma once
-// Files on the ANSI entry points: paths are bytes of the system's ANSI code page,
-// exactly as the folder and file lists hand them over.
+// Files on Windows: names are bytes of the system's ANSI code page, exactly as the
+// folder and file lists hand them over. A chosen file's folder is held by a handle,
+// and every later step opens names relative to that handle.
+
+#include <windows.h>
 
 #include "platform/files.h"
+#include "platform/win32/win32_handle.h"
 
 namespace zk::win32 {
+
+class Win32Folder final : public Folder {
+public:
+    Win32Folder(std::string path, std::wstring wide, Handle h, FileId id, std::wstring nativeName,
+                bool flushable)
+        : path_(std::move(path)), wide_(std::move(wide)), h_(std::move(h)), id_(id),
+          native_(std::move(nativeName)), flushable_(flushable) {}
+
+    const std::string& Path() const override { return path_; }
+    Outcome Inspect(const std::string& name, FileFacts& facts) override;
+    Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override;
+    Outcome RestoreAttributes(const std::string& name, const FileId& id,
+                              std::uint32_t previous) override;
+    Outcome RenameNoReplace(const std::string& from, const std::string& to,
+                            const FileId& id) override;
+    Outcome OpenForOverwrite(const std::string& name, const FileId& id,
+                             std::unique_ptr<OpenFile>& file) override;
+
+    // Just before a call that takes a path (the shell's Recycle Bin): `name` reached
+    // through Path() is still the file `id` in this very folder. Gives that path.
+    Outcome CheckPathReaches(const std::string& name, const FileId& id, std::string& path);
+
+private:
+    // Opens `name` relative to the held folder; with `id`, it must still be that
+    // regular file under that very name.
+    Outcome Open(const std::string& name, ACCESS_MASK access, ULONG share, ULONG options,
+                 const FileId* id, Handle& file, BY_HANDLE_FILE_INFORMATION* info = nullptr);
+    Outcome Confirm(HANDLE file, const std::wstring& name, const FileId* id,
+                    BY_HANDLE_FILE_INFORMATION& info);
+    Outcome SetAttributes(const std::string& name, const FileId& id, DWORD attributes,
+                          DWORD* previous);
+
+    std::string path_;     // as the lists gave it
+    std::wstring wide_;    // the same, in UTF-16, without a trailing separator
+    Handle h_;
+    FileId id_;            // the folder's own identity
+    std::wstring native_;  // the system's name for the folder when it was opened
+    bool flushable_;       // held with the right to add files, which a flush needs
+};
 
 class Win32Files final : public Files {
 public:
     char Separator() const override { return '\\'; }
-    Outcome Inspect(const std::string& path, FileId& id) override;
-    Outcome MakeWritable(const std::string& path, std::uint32_t& previous) override;
-    Outcome RestoreAttributes(const std::string& path, std::uint32_t previous) override;
-    Outcome RenameNoReplace(const std::string& from, const std::string& to) override;
-    Outcome OpenForOverwrite(const std::string& path, const FileId& expected,
-                             std::unique_ptr<OpenFile>& file) override;
+    Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override;
     std::string DisplayName(const std::string& name) const override;
 };
 

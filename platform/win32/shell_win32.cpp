@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/win32/files_win32.h"
 #include "platform/win32/win32_fault.h"
 #include "platform/win32/win32_handle.h"
 
@@ -27,7 +28,38 @@ static_assert(sizeof(SHFILEOPSTRUCTA) == 30);
 #endif
 static_assert(FO_DELETE == 3 && (FOF_ALLOWUNDO | FOF_NOCONFIRMATION) == 0x50);
 
-bool Win32Shell::DeleteToRecycleBin(const std::string& path) {
+namespace {
+
+// Windows keeps no Recycle Bin on removable, network and optical drives, nor on a
+// RAM disk: the shell deletes there for good.
+bool HasRecycleBin(const std::string& path) {
+    std::string root;
+    if (path.size() >= 2 && path[1] == ':') {
+        root = path.substr(0, 2) + "\\";
+    } else {
+        return false;  // \\server\share
+    }
+    switch (GetDriveTypeA(root.c_str())) {
+    case DRIVE_REMOVABLE:
+    case DRIVE_REMOTE:
+    case DRIVE_CDROM:
+    case DRIVE_RAMDISK: return false;
+    default: return true;
+    }
+}
+
+}  // namespace
+
+Outcome Win32Shell::DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
+                                       Disposal& disposal) {
+    auto* held = dynamic_cast<Win32Folder*>(&folder);
+    if (!held) return Fail(Fault::Other, ERROR_INVALID_HANDLE);
+    // The shell takes a path: just before the call, that path must still lead to
+    // the file in the held folder.
+    std::string path;
+    if (Outcome o = held->CheckPathReaches(name, id, path); !o) return o;
+    const bool recycleBin = HasRecycleBin(path);
+
     // A list of names that ends with an empty one: the path, then two NULs.
     std::vector<char> from(path.begin(), path.end());
     from.push_back('\0');
@@ -46,7 +78,12 @@ bool Win32Shell::DeleteToRecycleBin(const std::string& path) {
     request.lpszProgressTitle = nullptr;
 
     const int result = SHFileOperationA(&request);
-    return result == 0 && request.fAnyOperationsAborted == FALSE;
+    // The shell's own codes, some of them old DOS ones: what they mean matters less
+    // than that the message can show them.
+    if (result != 0) return FromError(static_cast<DWORD>(result));
+    if (request.fAnyOperationsAborted) return Fail(Fault::Other, ERROR_CANCELLED);
+    disposal = recycleBin ? Disposal::Recycled : Disposal::DeletedForGood;
+    return Outcome::Ok();
 }
 
 Outcome Win32Shell::OpenWebAddress(const std::string& address) {

@@ -7,7 +7,8 @@ namespace zk::win32 {
 
 class Win32Shell final : public Shell {
 public:
-    bool DeleteToRecycleBin(const std::string& path) override;
+    Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
+                               Disposal& disposal) override;
     Outcome OpenWebAddress(const std::string& address) override;
 };
 

@@ -72,6 +72,22 @@ std::vector<Case> SharedCases() {
              if (!sys::SetReadOnly(c.In(kDoc))) c.Skip("cannot make it read-only");
              c.Standard();
          }},
+        {"chosen file replaced by another under its name after the click", Expect::Nothing,
+         NotDestroyed(Fault::Changed),
+         [](Ctx& c) {
+             c.Chosen(kDoc, kBody);
+             c.Begin();
+             c.Open(c.Sandbox());
+             c.Click(kDoc);
+             c.World([&] {
+                 // Made first, so that it cannot reuse the chosen file's inode number.
+                 sys::Put(c.In("intrus.tmp"), Pattern("intrus", 40));
+                 sys::Remove(c.In(kDoc));
+                 sys::Move(c.In("intrus.tmp"), c.In(kDoc));
+                 c.Guard(c.In(kDoc));
+             });
+             c.Destroy();
+         }},
         {"an a1 of the user's in the folder", Expect::Kept, NotDestroyed(Fault::Exists),
          [](Ctx& c) {
              sys::Put(c.In("a1"), Pattern("mon a1", 25));

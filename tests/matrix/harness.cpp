@@ -146,12 +146,14 @@ Changes Compare(const Snapshot& before, const Snapshot& after, std::uint64_t cho
         const auto it = after.find(key);
         if (it == after.end()) {
             c.bytes += b.size;
+            ++c.names;
             c.what.push_back("gone: " + Printable(key));
             continue;
         }
         const Entry& a = it->second;
         if (isChosen(a)) {
             c.bytes += b.size;
+            ++c.names;
             c.what.push_back("replaced by the chosen file: " + Printable(key));
             continue;
         }
@@ -171,6 +173,7 @@ Changes Compare(const Snapshot& before, const Snapshot& after, std::uint64_t cho
     for (const auto& [key, a] : after) {
         if (before.count(key) || isChosen(a)) continue;
         c.bytes += a.size;
+        ++c.names;
         c.what.push_back("new: " + Printable(key));
     }
     return c;
@@ -307,6 +310,7 @@ void Ctx::World(const std::function<void()>& action, bool changesFiles) {
     if (!changesFiles) return action();
     const Changes c = Compare(baseline_, Take(), chosenGone_ ? 0 : chosenId_);
     outside_changes_.bytes += c.bytes;
+    outside_changes_.names += c.names;
     outside_changes_.what.insert(outside_changes_.what.end(), c.what.begin(), c.what.end());
     action();
     Rebaseline();
@@ -377,8 +381,10 @@ Ctx::Result Ctx::Finish() {
     const Snapshot now = Take();
     const Changes c = Compare(baseline_, now, chosenGone_ ? 0 : chosenId_);
     outside_changes_.bytes += c.bytes;
+    outside_changes_.names += c.names;
     outside_changes_.what.insert(outside_changes_.what.end(), c.what.begin(), c.what.end());
     r.bytesOutside = outside_changes_.bytes;
+    r.namesOutside = outside_changes_.names;
     r.label = Label();
 
     std::string why;
@@ -475,7 +481,7 @@ int RunCaseHere(int index, const std::string& dir, bool probes) {
         }
     }
     Writer w;
-    w.Str(r.status).Str(r.outcome).Str(r.expected).Str(r.label).Num(r.bytesOutside).Str(r.why)
+    w.Str(r.status).Str(r.outcome).Str(r.expected).Str(r.label).Num(r.bytesOutside).Num(r.namesOutside).Str(r.why)
         .Str(r.notes);
     const std::string file = Join(dir, "result");
     return sys::Put(file, w.out) ? 0 : 3;
@@ -500,6 +506,7 @@ Row RunOne(int index, const std::string& root, bool probes) {
     Reader rd(text.value_or(""));
     const bool read = text && rd.Str(row.r.status) && rd.Str(row.r.outcome) &&
                       rd.Str(row.r.expected) && rd.Str(row.r.label) && rd.Num(row.r.bytesOutside) &&
+                      rd.Num(row.r.namesOutside) &&
                       rd.Str(row.r.why) && rd.Str(row.r.notes);
     if (end.crashed || !read) {
         // The child had no say: what it changed is worked out from the baseline it left.
@@ -515,6 +522,7 @@ Row RunOne(int index, const std::string& root, bool probes) {
             for (const Watch& w : watches) sys::Take(w, now);
             const Changes c = Compare(baseline, now, chosen);
             row.r.bytesOutside = c.bytes;
+            row.r.namesOutside = c.names;
             for (const std::string& w : c.what) row.r.why += w + "; ";
         }
     }
@@ -524,6 +532,7 @@ Row RunOne(int index, const std::string& root, bool probes) {
 struct Totals {
     int passed = 0, failed = 0, skipped = 0, crashes = 0;
     std::int64_t bytesOutside = 0;
+    std::int64_t namesOutside = 0;
     std::vector<Row> rows;
 };
 
@@ -540,6 +549,7 @@ Totals RunTable(const std::string& root, bool probes) {
         else if (r.status == "skip") ++t.skipped;
         else ++t.failed;
         t.bytesOutside += r.bytesOutside;
+        t.namesOutside += r.namesOutside;
         const std::string label = r.status == "skip" ? "(" + r.why + ")" : "\"" + Shorten(r.label, 46) + "\"";
         std::printf("%-3zu %s %s %-5s %s\n", i + 1, Pad(Shorten(cases[i].name, 40), 40).c_str(),
                     Pad(Shorten(r.outcome, 48), 48).c_str(), r.status.c_str(), label.c_str());
@@ -577,6 +587,7 @@ int main(int argc, char** argv) {
     std::printf("matrix: %d passed, %d failed, %d skipped\n", t.passed, t.failed, t.skipped);
     std::printf("crashes %d\n", t.crashes);
     std::printf("bytes_outside %lld\n", static_cast<long long>(t.bytesOutside));
+    std::printf("names_outside %lld\n", static_cast<long long>(t.namesOutside));
 
     if (harness) {
         // The probes crash after a stray write, and write without crashing: both must
@@ -587,5 +598,5 @@ int main(int argc, char** argv) {
         std::printf("harness %s\n", ok ? "counts crashes and stray bytes" : "MISCOUNTS");
         return ok ? 0 : 1;
     }
-    return t.failed == 0 && t.crashes == 0 && t.bytesOutside == 0 ? 0 : 1;
+    return t.failed == 0 && t.crashes == 0 && t.bytesOutside == 0 && t.namesOutside == 0 ? 0 : 1;
 }

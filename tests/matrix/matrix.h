@@ -46,6 +46,7 @@ struct Watch {
 // What changed between two snapshots, the chosen file left aside.
 struct Changes {
     std::int64_t bytes = 0;  // content bytes that differ, appeared or vanished
+    std::int64_t names = 0;  // names that appeared, vanished or now hold the chosen file
     std::vector<std::string> what;
 };
 
@@ -208,6 +209,7 @@ public:
         std::string expected;
         std::string label;
         std::int64_t bytesOutside = 0;
+        std::int64_t namesOutside = 0;
         std::string why;    // what failed
         std::string notes;  // what the case met on its way, shown with its row
     };
@@ -262,6 +264,7 @@ bool Put(const std::string& path, const std::string& bytes);
 // Writes bytes at the start of an existing file, as a stray writer would.
 bool Overwrite(const std::string& path, const std::string& bytes);
 bool Remove(const std::string& path);      // a file, link or empty folder
+bool Move(const std::string& from, const std::string& to);  // a rename that never replaces
 void RemoveTree(const std::string& path);
 bool SetReadOnly(const std::string& path);
 std::optional<std::string> Read(const std::string& path);

@@ -13,6 +13,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,6 +137,10 @@ bool Overwrite(const std::string& path, const std::string& bytes) {
 bool Remove(const std::string& path) {
     if (::unlink(path.c_str()) == 0) return true;
     return errno == EISDIR && ::rmdir(path.c_str()) == 0;
+}
+
+bool Move(const std::string& from, const std::string& to) {
+    return ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1 /* NOREPLACE */) == 0;
 }
 
 void RemoveTree(const std::string& path) {
@@ -410,6 +415,44 @@ std::vector<Case> SystemCases() {
         {"device node swapped in after the click", Expect::Nothing,
          [](const Ctx& c) { return text::NotDestroyed(c.Shown(), Fail(Fault::NotRegular)); },
          SwappedFor("device", [](Ctx&, const std::string& p) { return MakeDevice(p); }, true)},
+        // The folder the user chose from is held: a twin put under its name after the
+        // click never gets a byte or a name changed.
+        {"folder renamed and a twin made under its name after the click", Expect::Trashed,
+         Destroyed(),
+         [](Ctx& c) {
+             c.Chosen("rapport.doc", kBody);
+             c.WatchAlso(c.Sandbox() + ".ailleurs", true);
+             c.Begin();
+             c.Open(c.Sandbox());
+             c.Click("rapport.doc");
+             c.World([&] {
+                 if (!sys::Move(c.Sandbox(), c.Sandbox() + ".ailleurs")) c.Skip("cannot rename the folder");
+                 sys::MakeFolder(c.Sandbox());
+                 sys::Put(c.In("rapport.doc"), Pattern("jumeau", 40));
+                 c.Guard(c.In("rapport.doc"));
+             });
+             c.Destroy();
+         }},
+        // Between the click and OUI the folder becomes a link to another folder that
+        // holds a file of the same name: the held folder is still the one chosen from.
+        {"folder swapped for a link to another folder after the click", Expect::Trashed,
+         Destroyed(),
+         [](Ctx& c) {
+             const std::string victim = c.In(c.Neighbour(), "victime");
+             sys::MakeFolder(victim);
+             sys::Put(c.In(victim, "rapport.doc"), Pattern("victime", 40));
+             c.Chosen("rapport.doc", kBody);
+             c.WatchAlso(c.Sandbox() + ".deplace", true);
+             c.Begin();
+             c.Open(c.Sandbox());
+             c.Click("rapport.doc");
+             c.World([&] {
+                 sys::Move(c.Sandbox(), c.Sandbox() + ".deplace");
+                 if (::symlink(victim.c_str(), c.Sandbox().c_str()) != 0) c.Skip("cannot make a link");
+                 c.Guard(c.In(victim, "rapport.doc"));
+             });
+             c.Destroy();
+         }},
         {"immutable file (chattr +i)", Expect::Kept,
          [](const Ctx& c) { return text::NotDestroyed(c.Shown(), Fail(Fault::Denied)); },
          [](Ctx& c) {

@@ -255,6 +255,49 @@ TEST(FileModel, DisplayGivesUtf8AndNothingOutsideTheList) {
     EXPECT_EQ(m.Display(-1), "");
 }
 
+// One change reads the folder once: the folder list and the file list that follows
+// it share the read. Outside a change, and for another folder, the folder is read.
+TEST(SharedListing, AHoldHandsOneReadToBothListsAndEndsWithIt) {
+    auto f = WindowsTree();
+    SharedListing shared(f);
+    DirModel dirs(shared);
+    FileModel files(shared);
+    {
+        SharedListing::Hold change(shared);
+        ASSERT_TRUE(dirs.Open("C:\\Docs\\sub"));
+        {
+            SharedListing::Hold nested(shared);  // a handler that opens the file list
+            ASSERT_TRUE(files.Open(dirs.Path()));
+        }
+        EXPECT_EQ(f.lists, 1);
+        EXPECT_EQ(files.Names(), (std::vector<std::string>{"a.txt", "B.txt", "rapport.doc", "Zeta.txt"}));
+        EXPECT_EQ(dirs.Items().size(), 7u);
+        // The folder changed meanwhile; the held read still serves this change.
+        f.folders["C:\\Docs\\sub"].push_back(File("new.txt"));
+        ASSERT_TRUE(files.Open("C:\\Docs\\sub"));
+        EXPECT_EQ(f.lists, 1);
+        // Another folder is read, and is then the one kept.
+        ASSERT_TRUE(files.Open("C:\\Docs"));
+        EXPECT_EQ(f.lists, 2);
+        ASSERT_TRUE(dirs.Open("C:\\Docs"));
+        EXPECT_EQ(f.lists, 2);
+    }
+    // The refresh after a run reads the folder anew.
+    ASSERT_TRUE(files.Open("C:\\Docs\\sub"));
+    EXPECT_EQ(f.lists, 3);
+    EXPECT_EQ(files.Names().size(), 5u);
+    files.Refresh();
+    EXPECT_EQ(f.lists, 4);
+
+    // A failed read is not kept: the next list asks again, and its own failure shows.
+    f.unreadable.insert("C:\\Docs");
+    SharedListing::Hold change(shared);
+    EXPECT_FALSE(dirs.Open("C:\\Docs"));
+    EXPECT_FALSE(files.Open("C:\\Docs"));
+    EXPECT_EQ(f.lists, 6);
+    EXPECT_EQ(files.Path(), "C:\\Docs\\sub");
+}
+
 TEST(NameLess, LettersWithoutCaseThenUpperCaseFirst) {
     std::vector<std::string> names = {"b", "a10", "B", "_x", "a", "A", "a2", "Z"};
     std::sort(names.begin(), names.end(), NameLess);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/text_lines.h"
@@ -271,6 +272,10 @@ FormWindow::~FormWindow() = default;
 QWidget& FormWindow::Window() { return *window_; }
 
 void FormWindow::Build(Folders* folders) {
+    // The lists start on one folder: it is read once.
+    if (folders) listing_ = std::make_unique<SharedListing>(*folders);
+    std::optional<SharedListing::Hold> start;
+    if (listing_) start.emplace(*listing_);
     auto window = std::make_unique<WindowSurface>(*this, design_);
     surfaces_.emplace(std::string(design_.name), window.get());
     widgets_.emplace(std::string(design_.name), window.get());
@@ -289,7 +294,7 @@ void FormWindow::Build(Folders* folders) {
     for (const ControlDesign* c : pending) {
         Surface* parent = SurfaceOf(c->container);
         if (!parent) NoSuchControl(design_, c->container, "container");
-        QWidget* w = MakeWidget(*c, parent, folders);
+        QWidget* w = MakeWidget(*c, parent, listing_.get());
         w->setObjectName(Utf8(c->name));
         w->setGeometry(PixelRect(*c));
         // A windowed control's pointer input is its own, never its container's.

@@ -18,6 +18,7 @@
 
 #include "forms/design.h"
 #include "forms/events.h"
+#include "forms/lists.h"
 #include "forms/router.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
@@ -147,6 +148,8 @@ public:
     FileListWidget& FileListNamed(std::string_view name);
 
     bool IsVisible(std::string_view name) const;
+    // What the lists read folders through: one read per change.
+    SharedListing& Listing() { return *listing_; }
 
     void SetSink(Sink sink) { sink_ = std::move(sink); }
     void SetOnDirOpen(DirOpenFn onDirOpen) { onDirOpen_ = std::move(onDirOpen); }
@@ -172,6 +175,7 @@ private:
     Sink sink_;
     DirOpenFn onDirOpen_;
     std::function<void()> onClose_;
+    std::unique_ptr<SharedListing> listing_;
 
     std::map<std::string, std::unique_ptr<PaintedControl>, std::less<>> painted_;
     std::map<std::string, std::unique_ptr<WidgetControl>, std::less<>> widgetControls_;

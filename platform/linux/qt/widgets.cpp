@@ -1,6 +1,7 @@
 #include "platform/linux/qt/widgets.h"
 
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/x11.h"
@@ -91,7 +93,7 @@ private:
     int height_;
 };
 
-void SetUpList(QListWidget* list, FormWindow& form, const ControlDesign& c, int rowHeight) {
+void SetUpList(QListView* list, FormWindow& form, const ControlDesign& c, int rowHeight) {
     list->setFont(DesignFont(form.Design(), c));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
@@ -227,12 +229,14 @@ void ProgressBarWidget::Follow() {
     const bool filled = target_ == kSteps && value() != kSteps;
     if (filled || !sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs) {
         sinceRepaint_.start();
-        // QProgressBar would paint itself here; the window's picture below has it.
+        // QProgressBar would paint itself here; the picture below has it.
         setUpdatesEnabled(false);
         setValue(target_);
         setUpdatesEnabled(true);
-        // The whole window, so the running text beside the bar shows too.
-        window()->repaint();
+        // The bar alone; what else waits to be painted (the running text beside
+        // it) goes into the same picture, as the window paints its waiting parts
+        // together.
+        repaint();
         FlushDisplay();
     } else if (!pending_) {
         // Whatever the last picture missed shows once the event loop runs again.
@@ -305,6 +309,8 @@ DirListWidget::DirListWidget(FormWindow& form, const ControlDesign& design, Fold
 }
 
 Outcome DirListWidget::SetPath(const std::string& path) {
+    // The file list that follows the change reads the folder this list reads.
+    const SharedListing::Hold change(form_.Listing());
     const Outcome o = model_.Open(path);
     // The change handler may have moved the list on again: show where it ended.
     if (o) Fill();
@@ -345,46 +351,71 @@ void DirListWidget::keyPressEvent(QKeyEvent* event) {
 
 // ---- file list ----
 
+// The file model's names as rows of a Qt model; each text is made when a row is drawn.
+class FileRows final : public QAbstractListModel {
+public:
+    FileRows(const FileModel& model, QObject* parent) : QAbstractListModel(parent), model_(model) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(model_.Names().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return Utf8(model_.Display(index.row()));
+    }
+    // The model has taken a new read: the view lays its rows out again, no more.
+    void Reread(const std::function<void()>& read) {
+        beginResetModel();
+        read();
+        endResetModel();
+    }
+
+private:
+    const FileModel& model_;
+};
+
 FileListWidget::FileListWidget(FormWindow& form, const ControlDesign& design, Folders& folders,
                                QWidget* parent)
-    : QListWidget(parent), form_(form), design_(design), model_(folders) {
+    : QListView(parent), form_(form), design_(design), model_(folders), rows_(new FileRows(model_, this)) {
     SetUpList(this, form, design, kRowHeight);
     (void)model_.Open(folders.CurrentFolder());
-    Fill(false);
-    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    setModel(rows_);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!filling_) UserSelected();
     });
 }
 
+FileListWidget::~FileListWidget() = default;
+
 Outcome FileListWidget::SetPath(const std::string& path) {
-    const Outcome o = model_.Open(path);
-    if (o) Fill(false);
-    return o;
+    return Show([&] { return model_.Open(path); }, true);
 }
 
 void FileListWidget::Refresh() {
-    model_.Refresh();
-    Fill(true);
+    (void)Show([&] {
+        model_.Refresh();
+        return Outcome::Ok();
+    }, false);
 }
 
-void FileListWidget::Fill(bool keepScroll) {
-    filling_ = true;
+Outcome FileListWidget::Show(const std::function<Outcome()>& read, bool fromTop) {
     const int scroll = verticalScrollBar()->value();
-    clear();
-    // One batch: a folder of many thousand files fills at about twice the speed.
-    QStringList names;
-    names.reserve(int(model_.Names().size()));
-    for (int i = 0; i < int(model_.Names().size()); ++i)
-        names.append(QString::fromStdString(model_.Display(i)));
-    addItems(names);
-    if (model_.Selected() >= 0) setCurrentRow(model_.Selected());
-    if (keepScroll) verticalScrollBar()->setValue(scroll);
+    filling_ = true;
+    Outcome o = Outcome::Ok();
+    rows_->Reread([&] { o = read(); });
+    // A failed read left the names as they were: so are the selection and the scroll.
+    if (model_.Selected() >= 0) setCurrentIndex(rows_->index(model_.Selected()));
+    if (o && fromTop)
+        scrollToTop();
+    else
+        verticalScrollBar()->setValue(scroll);
     filling_ = false;
+    return o;
 }
 
 void FileListWidget::UserSelected() {
-    const QList<QListWidgetItem*> chosen = selectedItems();
-    const int index = chosen.isEmpty() ? -1 : row(chosen.front());
+    const QModelIndexList chosen = selectionModel()->selectedIndexes();
+    const int index = chosen.isEmpty() ? -1 : chosen.front().row();
     if (index == model_.Selected()) return;
     model_.Select(index);
     form_.Deliver(design_.name, Event::Click);
@@ -395,7 +426,7 @@ QItemSelectionModel::SelectionFlags FileListWidget::selectionCommand(const QMode
     // One file stays selected: a click beside the names or a Ctrl-click does not
     // take the selection away.
     if (!index.isValid()) return QItemSelectionModel::NoUpdate;
-    QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
     if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         flags = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     return flags;
@@ -404,12 +435,12 @@ QItemSelectionModel::SelectionFlags FileListWidget::selectionCommand(const QMode
 void FileListWidget::keyPressEvent(QKeyEvent* event) {
     // With nothing selected yet, the first arrow press selects the first file.
     const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
-    if (arrow && selectedItems().isEmpty() && count() > 0) {
+    if (arrow && !selectionModel()->hasSelection() && rows_->rowCount() > 0) {
         event->accept();
-        setCurrentRow(0);
+        setCurrentIndex(rows_->index(0));
         return;
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }
 
 }  // namespace zk::qtui

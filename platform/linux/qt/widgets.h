@@ -3,9 +3,11 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,9 +131,14 @@ private:
     QIcon opened_, closed_;
 };
 
-class FileListWidget final : public QListWidget, public FileList {
+class FileRows;
+
+// The file list draws its rows on demand from its model: no item is stored per
+// file, so a folder of many thousand files costs its names alone.
+class FileListWidget final : public QListView, public FileList {
 public:
     FileListWidget(FormWindow& form, const ControlDesign& design, Folders& folders, QWidget* parent);
+    ~FileListWidget() override;
 
     std::string Path() const override { return model_.Path(); }
     Outcome SetPath(const std::string& path) override;
@@ -146,12 +153,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Fill(bool keepScroll);
+    // The model reads (or fails to, keeping its names), then the view shows it again.
+    Outcome Show(const std::function<Outcome()>& read, bool fromTop);
     void UserSelected();
 
     FormWindow& form_;
     const ControlDesign& design_;
     FileModel model_;
+    FileRows* rows_;
     bool filling_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/win32/gui/application_win32.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/win32/gui/form_window.h"
@@ -46,6 +47,21 @@ void Win32Application::DoEvents() {
         }
         Deliver(msg);
     }
+}
+
+void Win32Application::EndRun() {
+    // The clicks and keys of the run's time, for a list whose rows have moved since:
+    // dropped. Paints, timers and the rest stay queued.
+    static constexpr std::pair<UINT, UINT> kInput[] = {
+        {WM_KEYFIRST, WM_KEYLAST},
+        {WM_MOUSEFIRST, WM_MOUSELAST},
+        {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+        {WM_NCMOUSEHOVER, WM_MOUSELEAVE},
+    };
+    MSG msg;
+    for (const auto& [first, last] : kInput)
+        while (PeekMessageW(&msg, nullptr, first, last, PM_REMOVE | PM_NOYIELD)) {
+        }
 }
 
 void Win32Application::End() { ExitProcess(0); }

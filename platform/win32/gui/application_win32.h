@@ -13,6 +13,10 @@ public:
     void SetPointer(Pointer pointer) override;
     void Beep() override;
     void DoEvents() override;
+    // A GUI program gets no console control events to hold; a logoff reaches it as
+    // WM_QUERYENDSESSION, which waits in the queue while the run works.
+    void BeginRun() override {}
+    void EndRun() override;
     [[noreturn]] void End() override;
 };
 

@@ -37,11 +37,12 @@ void SetFont(FormWindow& form, HWND hwnd, const ControlDesign& design) {
                  FALSE);
 }
 
-// The folder and file lists: owner-drawn list boxes in the design's font.
-HWND MakeListBox(FormWindow& form, const ControlDesign& design, int id, HWND parent) {
+// The folder and file lists: owner-drawn list boxes in the design's font. rows says
+// how they hold their rows: as strings, or as a count alone (drawn from the model).
+HWND MakeListBox(FormWindow& form, const ControlDesign& design, int id, HWND parent, DWORD rows) {
     HWND h = MakeChild(L"LISTBOX",
-                       WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-                           LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                       WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | rows | LBS_NOTIFY |
+                           LBS_NOINTEGRALHEIGHT,
                        WS_EX_CLIENTEDGE, form.PixelRect(design), 0, parent, id, design);
     SetFont(form, h, design);
     return h;
@@ -181,7 +182,7 @@ class DirListItem final : public Item, public Control, public DirList {
 public:
     DirListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
         : Item(form, design, id), model_(form.Locations()) {
-        hwnd_ = MakeListBox(form, design, id, parent);
+        hwnd_ = MakeListBox(form, design, id, parent, LBS_HASSTRINGS);
         // The lists start on the process's current folder, each by itself; only
         // later folders raise Change.
         if (model_.Open(form.Locations().CurrentFolder())) Fill();
@@ -197,6 +198,8 @@ public:
 
     std::string Path() const override { return model_.Path(); }
     Outcome SetPath(const std::string& path) override {
+        // The file list that follows the change reads the folder this list reads.
+        const SharedListing::Hold change(form_.Locations());
         const Outcome o = model_.Open(path);
         // The change handler may have moved the list on again: show where it ended.
         if (o) Fill();
@@ -257,7 +260,9 @@ class FileListItem final : public Item, public Control, public FileList {
 public:
     FileListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
         : Item(form, design, id), model_(form.Locations()) {
-        hwnd_ = MakeListBox(form, design, id, parent);
+        // No data: the list box keeps a count, each row is drawn from the model.
+        // Wanting the keyboard brings typed letters here, to find the next name.
+        hwnd_ = MakeListBox(form, design, id, parent, LBS_NODATA | LBS_WANTKEYBOARDINPUT);
         if (model_.Open(form.Locations().CurrentFolder())) Fill();
     }
 
@@ -296,14 +301,32 @@ public:
         return true;
     }
 
+    // As a list of strings does it: the next name after the caret that starts with
+    // the letter, case aside, going round to the top.
+    int OnCharToItem(wchar_t ch) override {
+        // Not the message's caret: a word, too small for a long list.
+        const auto caret = static_cast<int>(SendMessageW(hwnd_, LB_GETCARETINDEX, 0, 0));
+        const int n = static_cast<int>(model_.Names().size());
+        const wchar_t wanted = Folded(ch);
+        for (int step = 1; step <= n; ++step) {
+            const int i = ((caret < 0 ? -1 : caret) + step) % n;
+            const std::wstring text = Wide(model_.Display(i));
+            if (!text.empty() && Folded(text[0]) == wanted) return i;
+        }
+        return -1;
+    }
+
 private:
+    static wchar_t Folded(wchar_t c) {
+        wchar_t s[2] = {c, 0};
+        CharUpperBuffW(s, 1);
+        return s[0];
+    }
+
     void Fill() {
         SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
         SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-        for (int i = 0; i < static_cast<int>(model_.Names().size()); ++i) {
-            const std::wstring text = Wide(model_.Display(i));
-            SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        }
+        SendMessageW(hwnd_, LB_SETCOUNT, model_.Names().size(), 0);
         SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(model_.Selected()), 0);
         SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(hwnd_, nullptr, TRUE);
@@ -322,6 +345,7 @@ public:
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&icc);
         hwnd_ = MakeChild(PROGRESS_CLASSW, 0, 0, form.PixelRect(design), 0, parent, id, design);
+        SetWindowSubclass(hwnd_, &ProgressItem::Quiet, 0, reinterpret_cast<DWORD_PTR>(this));
         SendMessageW(hwnd_, PBM_SETRANGE32, 0, range_);
         SendMessageW(hwnd_, PBM_SETPOS, 0, 0);
     }
@@ -346,7 +370,20 @@ public:
     }
     double Value() const override { return value_; }
 
+    ~ProgressItem() override {
+        if (IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, &ProgressItem::Quiet, 0);
+    }
+
 private:
+    // The control paints itself at once on every new position: once per block of
+    // the run, which costs more than the block's write under Wine. While a position
+    // is set the picture waits (its region stays invalid) for Pace's next picture
+    // or the message loop.
+    static LRESULT CALLBACK Quiet(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+        if (msg == WM_PAINT && reinterpret_cast<ProgressItem*>(self)->setting_) return 0;
+        return DefSubclassProc(h, msg, wp, lp);
+    }
+
     // A maximum below the value (a shorter file after a longer one) shows a full bar
     // and lets the run go on.
     void Apply() {
@@ -366,7 +403,9 @@ private:
             range_ = range;
             SendMessageW(hwnd_, PBM_SETRANGE32, 0, range_);
         }
+        setting_ = true;
         SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
+        setting_ = false;
     }
 
     // Repaints a few dozen times a second at most, and lets the system see the
@@ -397,6 +436,7 @@ private:
     double max_ = 100, value_ = 0;  // the design's range is 0 to 100
     int range_ = 100;
     bool painted_ = false;
+    bool setting_ = false;
     ULONGLONG lastPaint_ = 0, lastPeek_ = 0;
 };
 

@@ -171,10 +171,20 @@ COLORREF FormWindow::Color(std::uint32_t c) {
 }
 
 FormWindow::FormWindow(const FormDesign& design, Art& art, Folders* folders, FormHooks hooks)
-    : design_(design), art_(art), folders_(folders), hooks_(std::move(hooks)) {
+    : design_(design),
+      art_(art),
+      folders_(folders),
+      listing_(folders ? std::make_unique<SharedListing>(*folders) : nullptr),
+      hooks_(std::move(hooks)) {
     Registry().push_back(this);
     CreateTopLevel();
-    CreateChildren();
+    if (listing_) {
+        // The lists start on one folder: it is read once.
+        const SharedListing::Hold start(*listing_);
+        CreateChildren();
+    } else {
+        CreateChildren();
+    }
     CreateTooltips();
 }
 
@@ -658,6 +668,11 @@ LRESULT FormWindow::OnMessage(Surface& s, UINT msg, WPARAM wp, LPARAM lp) {
             if (Item* item = ItemById(static_cast<int>(wp)))
                 if (item->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) return TRUE;
             break;
+        case WM_CHARTOITEM:
+            if (Item* item = ItemOwning(reinterpret_cast<HWND>(lp)))
+                return item->OnCharToItem(static_cast<wchar_t>(LOWORD(wp)));
+            return -1;
+        case WM_VKEYTOITEM: return -1;  // the list's own handling of the key
         case WM_MEASUREITEM: {
             // Asked while the list's window is being made, before its item exists.
             auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "forms/design.h"
+#include "forms/lists.h"
 #include "forms/router.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
@@ -41,6 +42,8 @@ public:
     // What the parent window hears from a child window.
     virtual void OnCommand(int /*code*/) {}
     virtual bool OnDrawItem(const DRAWITEMSTRUCT& /*draw*/) { return false; }
+    // A character typed in a list that keeps no strings: the row it leads to, or -1.
+    virtual int OnCharToItem(wchar_t /*ch*/) { return -1; }
     // Enter while it holds the focus; true when it took the key.
     virtual bool OnEnter() { return false; }
 
@@ -103,7 +106,8 @@ public:
 
     // For the controls themselves.
     Art& Pictures() { return art_; }
-    Folders& Locations() { return *folders_; }
+    // The lists read folders through it: one read per change.
+    SharedListing& Locations() { return *listing_; }
     void Raise(std::string_view control, Event event, const MouseArgs& args = {});
     void OpenFolder(std::string_view control, const std::string& path);
     void Invalidate(const ControlDesign& control);
@@ -137,6 +141,7 @@ private:
     const FormDesign& design_;
     Art& art_;
     Folders* folders_;
+    std::unique_ptr<SharedListing> listing_;
     FormHooks hooks_;
     Window hwnd_;
     Window tooltip_;

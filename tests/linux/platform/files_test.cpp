@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct Way {
     const char* what;
     test::Lacks lacks;
+    // The fallbacks are also tried alone, on a volume that has everything.
+    Outcome (*move)(int, const std::string&, int, const std::string&) = linuxfs::MoveNoReplace;
 };
 
 void PrintTo(const Way& w, std::ostream* os) { *os << w.what; }
@@ -131,7 +133,7 @@ protected:
     Outcome Move(const TempFolder& f, const std::string& from, const std::string& to) {
         const int dir = ::open(f.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         EXPECT_GE(dir, 0);
-        const Outcome o = Run([&] { return linuxfs::MoveNoReplace(dir, from, dir, to); });
+        const Outcome o = Run([&] { return GetParam().move(dir, from, dir, to); });
         ::close(dir);
         return o;
     }
@@ -176,8 +178,18 @@ TEST_P(Rename, AMissingSourceIsNotFound) {
     EXPECT_TRUE(f.Names().empty());
 }
 
-// The held folder's rename: the same promises, and only on the chosen file.
-TEST_P(Rename, TheHeldFolderRenamesOnlyTheChosenFile) {
+INSTANTIATE_TEST_SUITE_P(Ways, Rename,
+                         testing::Values(Way{"renameat2", {}}, Way{"link_then_unlink", {true, false}},
+                                         Way{"look_then_rename", {true, true}},
+                                         Way{"link_then_unlink_alone", {}, linuxfs::MoveByLink},
+                                         Way{"look_then_rename_alone", {}, linuxfs::MoveAfterLook}),
+                         [](const testing::TestParamInfo<Way>& i) { return std::string(i.param.what); });
+
+// The held folder's rename, whichever way the volume leaves it: the same promises,
+// and only on the chosen file.
+class HeldRename : public Rename {};
+
+TEST_P(HeldRename, RenamesOnlyTheChosenFile) {
     TempFolder f;
     test::Put(f / "rapport.doc", "contenu");
     test::Put(f / "a1", "already here");
@@ -196,7 +208,7 @@ TEST_P(Rename, TheHeldFolderRenamesOnlyTheChosenFile) {
     EXPECT_EQ(test::Get(f / "a1"), "already here");
 }
 
-TEST_P(Rename, TheHeldFolderRefusesALinkAndLeavesItAndItsTarget) {
+TEST_P(HeldRename, RefusesALinkAndLeavesItAndItsTarget) {
     TempFolder f;
     test::Put(f / "target", "target");
     ASSERT_EQ(::symlink("target", (f / "link").c_str()), 0);
@@ -208,7 +220,7 @@ TEST_P(Rename, TheHeldFolderRefusesALinkAndLeavesItAndItsTarget) {
     EXPECT_TRUE(test::SameTree(before, test::Snapshot(f.path)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, Rename,
+INSTANTIATE_TEST_SUITE_P(Ways, HeldRename,
                          testing::Values(Way{"renameat2", {}}, Way{"link_then_unlink", {true, false}},
                                          Way{"look_then_rename", {true, true}}),
                          [](const testing::TestParamInfo<Way>& i) { return std::string(i.param.what); });
@@ -248,6 +260,8 @@ TEST(MakeWritableRefuses, ALinkAndLeavesItsTargetAlone) {
     // Even given the identity of the target the link leads to.
     const FileId id = test::IdOf(f / "target");
     std::uint32_t previous = 0;
+    FileFacts facts;
+    EXPECT_EQ(held->Inspect("link", facts).fault, Fault::NotRegular);
     EXPECT_EQ(held->MakeWritable("link", id, previous).fault, Fault::NotRegular);
     EXPECT_EQ(held->RestoreAttributes("link", id, 0).fault, Fault::NotRegular);
     EXPECT_EQ(test::Mode(f / "target"), 0444u);

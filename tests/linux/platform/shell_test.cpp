@@ -70,6 +70,23 @@ TEST_F(RecycleBin, ANameCutShortByANulOrHoldingASlashTouchesNothing) {
     EXPECT_TRUE(Trash::Entries().empty());
 }
 
+// Another file under the name than the one the engine emptied: it stays.
+TEST_F(RecycleBin, AStrangerUnderTheNameStaysWhereItIs) {
+    TempFolder f;
+    test::Put(f / "a1", "vid\xc3\xa9");
+    test::Put(f / "autre", "\xc3\xa9tranger");
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    Disposal d = Disposal::Recycled;
+    EXPECT_EQ(shell.DeleteToRecycleBin(*held, "a1", test::IdOf(f / "autre"), d).fault, Fault::Changed);
+    EXPECT_EQ(test::Get(f / "a1"), "vid\xc3\xa9");
+    EXPECT_TRUE(Trash::Entries().empty());
+}
+
+TEST_F(RecycleBin, TheTrashPathValueEscapesAllButPlainBytes) {
+    EXPECT_EQ(linuxfs::TrashPathValue("/home/ann/a b%\xff-_.~"), "/home/ann/a%20b%25%FF-_.~");
+}
+
 // Whatever a name holds, success means the file left its folder for the Trash and
 // the entry records the path exactly, as gio reads it too; a failure means it is
 // still where it was.

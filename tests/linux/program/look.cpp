@@ -17,7 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
@@ -79,9 +79,10 @@ bool Parse(int argc, char** argv, Request& r) {
     return true;
 }
 
-QListWidgetItem* Row(QListWidget& list, const std::string& name) {
-    const auto found = list.findItems(QString::fromUtf8(name.c_str()), Qt::MatchExactly);
-    return found.size() == 1 ? found.front() : nullptr;
+QModelIndex Row(QAbstractItemView& list, const std::string& name) {
+    const auto found = list.model()->match(list.model()->index(0, 0), Qt::DisplayRole,
+                                           QString::fromUtf8(name.c_str()), 2, Qt::MatchExactly);
+    return found.size() == 1 ? found.front() : QModelIndex();
 }
 
 QImage Draw(QWidget& window, QRect r) {
@@ -131,9 +132,9 @@ int main(int argc, char** argv) {
         if (dirs.Path() != *r.path || files.Path() != *r.path) return Bad("--path not taken as is");
     }
     if (r.select) {
-        QListWidgetItem* item = Row(files, *r.select);
-        if (!item) return Bad("no such file to select");
-        files.setCurrentItem(item);
+        const QModelIndex item = Row(files, *r.select);
+        if (!item.isValid()) return Bad("no such file to select");
+        files.setCurrentIndex(item);
         if (files.FileName() != *r.select) return Bad("the selection did not take");
     }
     if (r.panel) form.ControlNamed("Frame1").SetVisible(true);
@@ -191,11 +192,11 @@ int main(int argc, char** argv) {
     }
 
     if (r.row) {
-        auto* list = qobject_cast<QListWidget*>(widget);
+        auto* list = qobject_cast<QAbstractItemView*>(widget);
         if (!list) return Bad("--row needs a list");
-        QListWidgetItem* item = Row(*list, *r.row);
-        if (!item) return Bad("no such row");
-        const QRect at = list->visualItemRect(item);
+        const QModelIndex item = Row(*list, *r.row);
+        if (!item.isValid()) return Bad("no such row");
+        const QRect at = list->visualRect(item);
         if (!list->viewport()->rect().contains(at)) return Bad("the row is scrolled out of sight");
         const QPoint p = list->viewport()->mapTo(&window, at.center());
         std::printf("%d %d\n", r.x + p.x(), r.y + p.y());

@@ -404,7 +404,7 @@ private slots:
     void fileListSelection() {
         auto& files = form_->FileListNamed("File1");
         QStringList shown;
-        for (int i = 0; i < files.count(); ++i) shown << files.item(i)->text();
+        for (int i = 0; i < files.model()->rowCount(); ++i) shown << files.model()->index(i, 0).data().toString();
         QCOMPARE(shown, QStringList({"a.txt", "b.txt", "rapport.doc"}));
         QCOMPARE(files.FileName(), std::string());
 
@@ -418,7 +418,7 @@ private slots:
 
         // Mouse: a new file is a click; the same file again, or the space below the
         // names, is none, and the selection stays.
-        const QPoint third = files.visualItemRect(files.item(2)).center();
+        const QPoint third = files.visualRect(files.model()->index(2, 0)).center();
         QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, third);
         QCOMPARE(files.FileName(), std::string("rapport.doc"));
         QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, third);
@@ -430,18 +430,18 @@ private slots:
 
     void fileListFollowsItsFolder() {
         auto& files = form_->FileListNamed("File1");
-        files.setCurrentRow(2);
+        files.setCurrentIndex(files.model()->index(2, 0));
         QCOMPARE(files.FileName(), std::string("rapport.doc"));
         rec_.events.clear();
         QVERIFY(bool(files.SetPath("/home/ann/docs/old")));
-        QCOMPARE(files.count(), 1);
+        QCOMPARE(files.model()->rowCount(), 1);
         QCOMPARE(files.FileName(), std::string());
         QVERIFY(!files.SetPath("/nowhere"));  // a folder that cannot be read
         QCOMPARE(files.Path(), std::string("/home/ann/docs/old"));
         folders_->folders["/home/ann/docs/old"].push_back(fake::File("y.bin"));
-        files.setCurrentRow(0);
+        files.setCurrentIndex(files.model()->index(0, 0));
         files.Refresh();
-        QCOMPARE(files.count(), 2);
+        QCOMPARE(files.model()->rowCount(), 2);
         QCOMPARE(files.FileName(), std::string("x.bin"));
         // Changes made by the program are no clicks.
         QCOMPARE(rec_.Count("File1 Click"), 1);

@@ -77,7 +77,7 @@ class MainWindowTest : public QObject {
     void ChooseFile(int row) {
         auto& list = F().FileListNamed("File1");
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualItemRect(list.item(row)).center());
+                          list.visualRect(list.model()->index(row, 0)).center());
     }
     void OpenPanel() {
         ChooseFile(2);  // rapport.doc
@@ -224,7 +224,7 @@ private slots:
         auto& dirs = F().DirListNamed("Dir1");
         qtest::DoubleClick(dirs.viewport(), dirs.visualItemRect(dirs.item(4)).center());
         QCOMPARE(dirs.Path(), std::string("/home/ann/docs/old"));
-        QCOMPARE(F().FileListNamed("File1").count(), 1);
+        QCOMPARE(F().FileListNamed("File1").model()->rowCount(), 1);
         QCOMPARE(main_->Handlers().module.state.CurrentFolder, std::string("/home/ann/docs/old"));
     }
 

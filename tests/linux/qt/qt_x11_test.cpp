@@ -65,12 +65,94 @@ QString Property(WId id, const char* name) {
     return Run(QStringLiteral("xprop"), {"-id", QString::number(id), QString::fromLatin1(name)});
 }
 
+// The system's files, with every block's write slowed down while `slow` is set, so
+// that a run lasts long enough for input to arrive during it.
+class SlowFiles final : public Files {
+public:
+    explicit SlowFiles(std::unique_ptr<Files> real) : real_(std::move(real)) {}
+    bool slow = false;
+
+    char Separator() const override { return real_->Separator(); }
+    std::string DisplayName(const std::string& name) const override { return real_->DisplayName(name); }
+    Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override {
+        std::unique_ptr<Folder> real;
+        const Outcome o = real_->OpenFolder(path, real);
+        if (o) folder = std::make_unique<SlowFolder>(std::move(real), slow);
+        return o;
+    }
+
+private:
+    class SlowFile final : public OpenFile {
+    public:
+        SlowFile(std::unique_ptr<OpenFile> real, const bool& slow) : real_(std::move(real)), slow_(slow) {}
+        Outcome Length(std::int64_t& length) override { return real_->Length(length); }
+        Outcome WriteAt(std::int64_t offset, const char* data, std::size_t size,
+                        std::size_t& written) override {
+            if (slow_) ::usleep(150000);
+            return real_->WriteAt(offset, data, size, written);
+        }
+        Outcome Flush() override { return real_->Flush(); }
+        Outcome Where(Layout& layout) override { return real_->Where(layout); }
+        Outcome Close() override { return real_->Close(); }
+
+    private:
+        std::unique_ptr<OpenFile> real_;
+        const bool& slow_;
+    };
+    class SlowFolder final : public Folder {
+    public:
+        SlowFolder(std::unique_ptr<Folder> real, const bool& slow) : real_(std::move(real)), slow_(slow) {}
+        Folder& Real() { return *real_; }
+        const std::string& Path() const override { return real_->Path(); }
+        Outcome Inspect(const std::string& n, FileFacts& f) override { return real_->Inspect(n, f); }
+        Outcome MakeWritable(const std::string& n, const FileId& id, std::uint32_t& p) override {
+            return real_->MakeWritable(n, id, p);
+        }
+        Outcome RestoreAttributes(const std::string& n, const FileId& id, std::uint32_t p) override {
+            return real_->RestoreAttributes(n, id, p);
+        }
+        Outcome RenameNoReplace(const std::string& a, const std::string& b, const FileId& id) override {
+            return real_->RenameNoReplace(a, b, id);
+        }
+        Outcome OpenForOverwrite(const std::string& n, const FileId& id,
+                                 std::unique_ptr<OpenFile>& file) override {
+            std::unique_ptr<OpenFile> real;
+            const Outcome o = real_->OpenForOverwrite(n, id, real);
+            if (o) file = std::make_unique<SlowFile>(std::move(real), slow_);
+            return o;
+        }
+
+    private:
+        std::unique_ptr<Folder> real_;
+        const bool& slow_;
+    };
+
+public:
+    // The Trash works on the system's own folder.
+    class UnwrapShell final : public Shell {
+    public:
+        explicit UnwrapShell(std::unique_ptr<Shell> real) : real_(std::move(real)) {}
+        Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
+                                   Disposal& how) override {
+            auto* slow = dynamic_cast<SlowFolder*>(&folder);
+            return real_->DeleteToRecycleBin(slow ? slow->Real() : folder, name, id, how);
+        }
+        Outcome OpenWebAddress(const std::string& a) override { return real_->OpenWebAddress(a); }
+
+    private:
+        std::unique_ptr<Shell> real_;
+    };
+
+private:
+    std::unique_ptr<Files> real_;
+};
+
 }  // namespace
 
 class X11Test : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Files> files_;
+    std::unique_ptr<SlowFiles> files_;
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<Folders> folders_;
     QtApplication app_;
@@ -105,8 +187,8 @@ class X11Test : public QObject {
 
 private slots:
     void initTestCase() {
-        files_ = MakeSystemFiles();
-        shell_ = MakeSystemShell();
+        files_ = std::make_unique<SlowFiles>(MakeSystemFiles());
+        shell_ = std::make_unique<SlowFiles::UnwrapShell>(MakeSystemShell());
         folders_ = MakeSystemFolders();
         main_ = std::make_unique<MainWindow>(app_, *files_, *shell_, *folders_);
         main_->Show();
@@ -162,8 +244,8 @@ private slots:
 
         // Click the file.
         auto& list = F().FileListNamed("File1");
-        QTRY_COMPARE(list.count(), 1);
-        PointerTo(list.viewport(), list.visualItemRect(list.item(0)).center());
+        QTRY_COMPARE(list.model()->rowCount(), 1);
+        PointerTo(list.viewport(), list.visualRect(list.model()->index(0, 0)).center());
         Click();
         QTRY_COMPARE(list.FileName(), std::string("rapport.doc"));
 
@@ -181,7 +263,7 @@ private slots:
         QVERIFY(F().IsVisible("Label1"));
         QVERIFY(!F().IsVisible("Frame1"));
         QVERIFY(!QFile::exists(g_root + QStringLiteral("/start/victims/rapport.doc")));
-        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.model()->rowCount(), 0);
 
         QFile trashed(g_root + QStringLiteral("/home/.local/share/Trash/files/a1"));
         QVERIFY(trashed.open(QIODevice::ReadOnly));
@@ -253,6 +335,63 @@ private slots:
         Xdo({"mouseup", "1"});
         QTRY_COMPARE(W().pos(), start + QPoint(60, 30));
         QTRY_VERIFY(!main_->Placement().MovingByItself());
+    }
+
+    // Clicks made while a run works (on the next row, Détruire, OUI, as one queues the
+    // next file) are dropped: after the run the rows have moved up, and the click
+    // meant for b.txt would land on c.txt.
+    void clicksDuringARunAreDropped() {
+        const QString folder = g_root + QStringLiteral("/start/file");
+        QDir().mkpath(folder);
+        const QByteArray big(8 << 20, 'A');
+        for (const auto& [name, body] : {std::pair{"a.txt", big}, std::pair{"b.txt", QByteArray("b\n")},
+                                         std::pair{"c.txt", QByteArray("c\n")}}) {
+            QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(body) == body.size());
+        }
+        QVERIFY(F().DirListNamed("Dir1").SetPath(folder.toStdString()));
+        auto& list = F().FileListNamed("File1");
+        QTRY_COMPARE(list.model()->rowCount(), 3);
+
+        PointerTo(list.viewport(), list.visualRect(list.model()->index(0, 0)).center());
+        Click();
+        QTRY_COMPARE(list.FileName(), std::string("a.txt"));
+        PointerTo(QPoint(20, 20));
+        PointerTo(QPoint(337, 327));
+        Click();
+        QTRY_VERIFY(F().IsVisible("Frame1"));
+
+        const QPoint rowB = list.viewport()->mapToGlobal(list.visualRect(list.model()->index(1, 0)).center());
+        const QPoint surface = W().mapToGlobal(QPoint(20, 20));
+        const QPoint destroy = W().mapToGlobal(QPoint(337, 327));
+        QWidget* oui = F().Widget("CmdOUI");
+        const QPoint yes = oui->mapToGlobal(oui->rect().center());
+        auto at = [](QPoint p) { return QStringLiteral("mousemove %1 %2 ").arg(p.x()).arg(p.y()); };
+        const QString queued = QStringLiteral("sleep 0.5; xdotool ") + at(rowB) + QStringLiteral("click 1 sleep 0.1 ") +
+                               at(surface) + QStringLiteral("sleep 0.1 ") + at(destroy) +
+                               QStringLiteral("sleep 0.1 click 1 sleep 0.1 ") + at(yes) + QStringLiteral("click 1");
+        QProcess user;
+        user.start(QStringLiteral("sh"), {QStringLiteral("-c"), queued});
+        QVERIFY(user.waitForStarted());
+
+        files_->slow = true;
+        PointerTo(oui, oui->rect().center());
+        Click();
+        QTRY_COMPARE_WITH_TIMEOUT(F().LabelNamed("Label1").Caption(), std::string("a.txt a été détruit"), 10000);
+        files_->slow = false;
+        if (user.state() != QProcess::NotRunning) QVERIFY(user.waitForFinished(10000));
+        QCOMPARE(user.exitCode(), 0);
+        QTest::qWait(500);  // anything still queued would land now
+
+        QCOMPARE(list.FileName(), std::string());
+        QVERIFY(!F().IsVisible("Frame1"));
+        QCOMPARE(F().LabelNamed("Label1").Caption(), std::string("a.txt a été détruit"));
+        for (const char* name : {"b.txt", "c.txt"}) {
+            QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY2(f.open(QIODevice::ReadOnly), name);
+            QCOMPARE(f.readAll(), QByteArray(name, 1) + "\n");
+        }
+        QCOMPARE(list.model()->rowCount(), 2);
     }
 };
 

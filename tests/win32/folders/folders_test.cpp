@@ -121,8 +121,10 @@ TEST(Win32Folders, NameOutsideTheCodePageCannotReachAnotherFile) {
     EXPECT_EQ(f.DisplayName(odd), odd);  // plain ASCII either way
 
     auto system = MakeSystemFiles();
-    FileId id;
-    EXPECT_EQ(system->Inspect(t.Sub(odd), id).fault, Fault::BadName);
+    std::unique_ptr<Folder> held;
+    ASSERT_TRUE(system->OpenFolder(t.path, held));
+    FileFacts facts;
+    EXPECT_EQ(held->Inspect(odd, facts).fault, Fault::BadName);
 }
 
 TEST(Win32Folders, CodePageNamesShowInUtf8) {

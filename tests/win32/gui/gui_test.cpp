@@ -488,6 +488,21 @@ TEST_F(MainWindowTest, KeyboardChoosesFilesInTheFileList) {
     EXPECT_EQ(main_->Handlers().module.state.SelectedFileName, "beta.txt");
 }
 
+// The list keeps no strings: a typed letter still goes to the next name that starts
+// with it, case aside, round to the top.
+TEST_F(MainWindowTest, ATypedLetterChoosesTheNextFileStartingWithIt) {
+    SetFocus(Child("File1"));
+    const struct {
+        wchar_t ch;
+        const char* chosen;
+    } cases[] = {{L'b', "beta.txt"}, {L'A', "alpha.txt"}, {L'a', "alpha.txt"}, {L'z', "alpha.txt"}};
+    for (const auto& c : cases) {
+        PostMessageW(Child("File1"), WM_CHAR, c.ch, 1);
+        app_.DoEvents();
+        EXPECT_EQ(main_->Handlers().module.state.SelectedFileName, c.chosen) << char(c.ch);
+    }
+}
+
 TEST_F(MainWindowTest, PanelOpensOverTheDestroyCommandAndNonClosesIt) {
     SelectFile(1);
     Command(kDestroy.x, kDestroy.y);
@@ -540,6 +555,35 @@ TEST_F(MainWindowTest, OuiDestroysTheSelectedFileIntoTheTrash) {
         FindClose(h);
     }
     EXPECT_TRUE(found) << "an a1 of 11 spaces in " << trash;
+}
+
+// Clicks and keys that came in while a destruction ran are dropped at its end: the
+// list's rows may have moved meanwhile. Paints and other messages stay.
+TEST_F(MainWindowTest, InputQueuedDuringARunIsDroppedAndPaintsStay) {
+    const HWND list = Child("File1");
+    ASSERT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    constexpr UINT kOther = WM_APP + 77;
+    app_.BeginRun();
+    const LPARAM row = MAKELPARAM(10, 5);
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, row);
+    PostMessageW(list, WM_LBUTTONUP, 0, row);
+    PostMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(list, WM_CHAR, L' ', 1);
+    PostMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(20, 20));
+    PostMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(20, 20));
+    PostMessageW(hwnd_, kOther, 1, 2);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    app_.EndRun();
+
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_NOREMOVE));
+    EXPECT_TRUE(PeekMessageW(&msg, hwnd_, kOther, kOther, PM_NOREMOVE));
+    EXPECT_TRUE(GetUpdateRect(hwnd_, nullptr, FALSE)) << "the paint is still due";
+    app_.DoEvents();
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR) << "no row the user did not choose";
+    EXPECT_FALSE(GetUpdateRect(hwnd_, nullptr, FALSE));
 }
 
 TEST_F(MainWindowTest, TabWalksTheFocusOrderAndPanelButtonsOnlyWhileShown) {

@@ -225,6 +225,7 @@ struct Rig {
         file.selected = name;
         m.state.CurrentFolder = folder;
         m.state.SelectedFileName = name;
+        m.Choose(folder, name);  // the click
         m.DestroySelectedFile();
     }
 };
@@ -405,17 +406,21 @@ TEST_F(Win32Platform, NameOutsideTheCodePageTouchesNoFile) {
     EXPECT_EQ(r.label.Caption(), text::NotDestroyed(listed, Fail(Fault::BadName)));
 
     // Every operation refuses the name before the system can match it to a file.
-    Files& files = *r.files;
-    const std::string path = f / listed;
-    FileId id;
+    std::unique_ptr<zk::Folder> held;
+    ASSERT_TRUE(r.files->OpenFolder(f.path, held));
+    FileFacts facts;
+    ASSERT_TRUE(held->Inspect(twin, facts));
+    const FileId id = facts.id;
     std::unique_ptr<OpenFile> open;
     std::uint32_t previous = 0;
-    EXPECT_EQ(files.Inspect(path, id).fault, Fault::BadName);
-    EXPECT_EQ(files.MakeWritable(path, previous).fault, Fault::BadName);
-    EXPECT_EQ(files.RenameNoReplace(path, f / "b").fault, Fault::BadName);
-    EXPECT_EQ(files.RenameNoReplace(f / twin, path).fault, Fault::BadName);
-    EXPECT_EQ(files.OpenForOverwrite(path, id, open).fault, Fault::BadName);
+    EXPECT_EQ(held->Inspect(listed, facts).fault, Fault::BadName);
+    EXPECT_EQ(held->MakeWritable(listed, id, previous).fault, Fault::BadName);
+    EXPECT_EQ(held->RenameNoReplace(listed, "b", id).fault, Fault::BadName);
+    EXPECT_EQ(held->RenameNoReplace(twin, listed, id).fault, Fault::BadName);
+    EXPECT_EQ(held->OpenForOverwrite(listed, id, open).fault, Fault::BadName);
     EXPECT_EQ(open, nullptr);
+    // And a folder path holding it.
+    EXPECT_EQ(r.files->OpenFolder(f / listed, held).fault, Fault::BadName);
 
     EXPECT_EQ(Get(oddPath), "unicode");
     EXPECT_EQ(Get(f / twin), "twin");
@@ -432,53 +437,84 @@ TEST(Win32Files, InspectAcceptsOnlyARegularFileAndKnowsItAfterARename) {
     Put(f / "other", "y");
     ASSERT_TRUE(CreateDirectoryA((f / "sub").c_str(), nullptr));
     auto files = MakeSystemFiles();
+    std::unique_ptr<zk::Folder> held;
+    ASSERT_TRUE(files->OpenFolder(f.path, held));
+    EXPECT_EQ(held->Path(), f.path);
 
     struct Case {
-        std::string path;
+        std::string name;
         Fault fault;
     };
     const Case cases[] = {
-        {f / "plain", Fault::None},
-        {f / "sub", Fault::NotRegular},
-        {"\\\\.\\NUL", Fault::NotRegular},
-        {f / "missing", Fault::NotFound},
-        {f / "nowhere\\plain", Fault::NotFound},
-        {f / "pl*n", Fault::BadName},
+        {"plain", Fault::None},
+        {"sub", Fault::NotRegular},
+        {"missing", Fault::NotFound},
+        {"sub\\plain", Fault::BadName},
+        {"pl*n", Fault::BadName},
+        {"..", Fault::BadName},
+        {"", Fault::BadName},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        FileId id;
-        EXPECT_EQ(files->Inspect(c.path, id).fault, c.fault);
+        SCOPED_TRACE(c.name);
+        FileFacts facts;
+        EXPECT_EQ(held->Inspect(c.name, facts).fault, c.fault);
     }
 
-    FileId plain, again, other, renamed;
-    ASSERT_TRUE(files->Inspect(f / "plain", plain));
-    ASSERT_TRUE(files->Inspect(f / "plain", again));
-    ASSERT_TRUE(files->Inspect(f / "other", other));
-    EXPECT_EQ(plain, again);
-    EXPECT_FALSE(plain == other);
+    FileFacts plain, again, other, renamed;
+    ASSERT_TRUE(held->Inspect("plain", plain));
+    ASSERT_TRUE(held->Inspect("plain", again));
+    ASSERT_TRUE(held->Inspect("other", other));
+    EXPECT_EQ(plain.id, again.id);
+    EXPECT_EQ(plain.links, 1u);
+    EXPECT_FALSE(plain.id == other.id);
     // The engine looks at the file under its own name and opens it under a1.
-    ASSERT_TRUE(files->RenameNoReplace(f / "plain", f / "a1"));
-    ASSERT_TRUE(files->Inspect(f / "a1", renamed));
-    EXPECT_EQ(renamed, plain);
+    EXPECT_EQ(held->RenameNoReplace("other", "a1", plain.id).fault, Fault::Changed);
+    EXPECT_EQ(held->RenameNoReplace("plain", "other", plain.id).fault, Fault::Exists);
+    ASSERT_TRUE(held->RenameNoReplace("plain", "a1", plain.id));
+    ASSERT_TRUE(held->Inspect("a1", renamed));
+    EXPECT_EQ(renamed.id, plain.id);
 
     std::unique_ptr<OpenFile> open;
-    EXPECT_EQ(files->OpenForOverwrite(f / "other", plain, open).fault, Fault::Changed);
+    EXPECT_EQ(held->OpenForOverwrite("other", plain.id, open).fault, Fault::Changed);
     EXPECT_EQ(open, nullptr);
-    EXPECT_EQ(files->OpenForOverwrite(f / "plain", plain, open).fault, Fault::NotFound);
-    EXPECT_FALSE(files->OpenForOverwrite(f / "sub", plain, open));
+    EXPECT_EQ(held->OpenForOverwrite("plain", plain.id, open).fault, Fault::NotFound);
+    EXPECT_EQ(held->OpenForOverwrite("sub", plain.id, open).fault, Fault::NotRegular);
     EXPECT_EQ(open, nullptr);
+    std::uint32_t previous = 0;
+    EXPECT_EQ(held->MakeWritable("other", plain.id, previous).fault, Fault::Changed);
     EXPECT_EQ(Get(f / "other"), "y");
+    EXPECT_EQ(Get(f / "a1"), "x");
+
+    // Not a folder, or not there: nothing is held.
+    EXPECT_EQ(files->OpenFolder(f / "other", held).fault, Fault::BadName);
+    EXPECT_EQ(files->OpenFolder(f / "nowhere", held).fault, Fault::NotFound);
+    EXPECT_EQ(files->OpenFolder("nowhere", held).fault, Fault::BadName);
+}
+
+TEST(Win32Files, HardLinksAreCounted) {
+    Folder f("links");
+    Put(f / "one", "shared");
+    if (!CreateHardLinkA((f / "two").c_str(), (f / "one").c_str(), nullptr))
+        GTEST_SKIP() << "no hard links here, error " << GetLastError();
+    std::unique_ptr<zk::Folder> held;
+    ASSERT_TRUE(MakeSystemFiles()->OpenFolder(f.path, held));
+    FileFacts one, two;
+    ASSERT_TRUE(held->Inspect("one", one));
+    ASSERT_TRUE(held->Inspect("two", two));
+    EXPECT_EQ(one.id, two.id);
+    EXPECT_EQ(one.links, 2u);
 }
 
 TEST(Win32Files, WriteBeyondFourGigabytesLandsAtItsOffset) {
     Folder f("large");
     Put(f / "sparse", "");
     auto files = MakeSystemFiles();
-    FileId id;
-    ASSERT_TRUE(files->Inspect(f / "sparse", id));
+    std::unique_ptr<zk::Folder> held;
+    ASSERT_TRUE(files->OpenFolder(f.path, held));
+    FileFacts facts;
+    ASSERT_TRUE(held->Inspect("sparse", facts));
     std::unique_ptr<OpenFile> open;
-    ASSERT_TRUE(files->OpenForOverwrite(f / "sparse", id, open));
+    ASSERT_TRUE(held->OpenForOverwrite("sparse", facts.id, open));
 
     // Holes cost no disk on the file systems Wine runs on.
     const std::int64_t at = (std::int64_t{1} << 32) + 5;
@@ -509,9 +545,31 @@ TEST(Win32Files, WriteBeyondFourGigabytesLandsAtItsOffset) {
     EXPECT_EQ(byteAt(5), '\0');  // not at the offset's low 32 bits
 }
 
-TEST(Win32Shell, MissingPathIsNotRecycled) {
-    Folder f("missing");
-    EXPECT_FALSE(MakeSystemShell()->DeleteToRecycleBin(f / "a1"));
+TEST_F(Win32Platform, RecycleBinTakesOnlyTheChosenFile) {
+    Folder f("recycle");
+    Put(f / "a1", "mine");
+    Put(f / "a2", "other");
+    std::unique_ptr<zk::Folder> held;
+    ASSERT_TRUE(MakeSystemFiles()->OpenFolder(f.path, held));
+    FileFacts mine, other;
+    ASSERT_TRUE(held->Inspect("a1", mine));
+    ASSERT_TRUE(held->Inspect("a2", other));
+    auto shell = MakeSystemShell();
+
+    Disposal disposal = Disposal::DeletedForGood;
+    // Another file under the name, or none: nothing goes.
+    EXPECT_EQ(shell->DeleteToRecycleBin(*held, "a2", mine.id, disposal).fault, Fault::Changed);
+    EXPECT_EQ(shell->DeleteToRecycleBin(*held, "a3", mine.id, disposal).fault, Fault::NotFound);
+    EXPECT_EQ(shell->DeleteToRecycleBin(*held, "a*", mine.id, disposal).fault, Fault::BadName);
+    EXPECT_EQ(Get(f / "a1"), "mine");
+    EXPECT_EQ(Get(f / "a2"), "other");
+    EXPECT_FALSE(trash.Received(before, f.leaf + "/a2"));
+
+    ASSERT_TRUE(shell->DeleteToRecycleBin(*held, "a1", mine.id, disposal));
+    EXPECT_EQ(disposal, Disposal::Recycled);  // a fixed drive
+    EXPECT_FALSE(Exists(f / "a1"));
+    EXPECT_EQ(Get(f / "a2"), "other");
+    EXPECT_TRUE(trash.Received(before, f.leaf + "/a1"));
 }
 
 TEST(Win32Shell, ExplorerStartsMinimisedWithTheAddress) {

@@ -1,0 +1,44 @@
+#pragma once
+// Where an open file's data lies on its device, and what file system holds it:
+// the extents from FIEMAP, the kind from fstatfs and the mount table, the flags
+// that make the file system keep data elsewhere. What the system says, no verdict.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace zk::linuxfs {
+
+// Fills `layout` for the regular file open as fd (pending writes are pushed to
+// their place first). A file system that cannot tell where data lies (tmpfs,
+// FUSE, network file systems) gives Ok with layout.known false.
+Outcome ReadLayout(int fd, Layout& layout);
+
+// One line of /proc/self/mountinfo, its escapes (\040 and the like) undone.
+struct MountLine {
+    unsigned major = 0, minor = 0;
+    std::string root;           // the mounted folder inside its file system
+    std::string point;          // where it is mounted
+    std::vector<std::string> options;       // of this mount: rw, noatime, ...
+    std::vector<std::string> fields;        // the optional ones: shared:1, master:2, ...
+    std::string type;           // ext4, fuse.sshfs, ...
+    std::string source;
+    std::vector<std::string> superOptions;  // of the file system: data=journal, ...
+};
+
+// False when the line is not a well-formed mountinfo line.
+bool ParseMountLine(std::string_view line, MountLine& mount);
+
+// The first mount of the device major:minor in a whole mountinfo text; false if none.
+bool FindMount(std::string_view mountinfo, dev_t device, MountLine& mount);
+
+// The file system's name from fstatfs's f_type, refined by the mount table's type
+// (`mountType`, empty when the device is not found there) where one magic number
+// stands for several: ext2/ext3/ext4, fuse.X, cifs/smb3.
+std::string KindName(unsigned long magic, std::string_view mountType);
+
+}  // namespace zk::linuxfs

@@ -1,0 +1,146 @@
+#include "platform/win32/layout_win32.h"
+
+#include <windows.h>
+#include <winioctl.h>
+#include <winternl.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/win32/mountinfo.h"
+#include "platform/win32/nt_api.h"
+#include "platform/win32/win32_fault.h"
+#include "platform/win32/win32_handle.h"
+
+namespace zk::win32 {
+
+namespace {
+
+std::string Lower(const wchar_t* wide) {
+    std::string out;
+    for (; *wide; ++wide) out.push_back(static_cast<char>(*wide < 128 ? std::tolower(*wide) : '?'));
+    return out;
+}
+
+// Bytes per cluster of the handle's volume; 0 when the system does not say.
+std::uint64_t ClusterSize(HANDLE h) {
+    struct SizeInformation {
+        LARGE_INTEGER total, available;
+        ULONG sectorsPerUnit, bytesPerSector;
+    } size{};
+    constexpr ULONG kFileFsSizeInformation = 3;
+    IO_STATUS_BLOCK io{};
+    const NtApi& nt = Nt();
+    if (!nt.queryVolumeInformationFile ||
+        nt.queryVolumeInformationFile(h, &io, &size, sizeof size, kFileFsSizeInformation) < 0)
+        return 0;
+    return std::uint64_t{size.sectorsPerUnit} * size.bytesPerSector;
+}
+
+// The file's runs of clusters, as the file system hands them out.
+Outcome Retrieval(HANDLE h, std::uint64_t cluster, std::vector<Extent>& extents) {
+    STARTING_VCN_INPUT_BUFFER from{};
+    from.StartingVcn.QuadPart = 0;
+    std::vector<ULONG_PTR> buffer(65536 / sizeof(ULONG_PTR));
+    const auto bytes = static_cast<DWORD>(buffer.size() * sizeof(ULONG_PTR));
+    for (;;) {
+        DWORD got = 0;
+        const BOOL ok = DeviceIoControl(h, FSCTL_GET_RETRIEVAL_POINTERS, &from, sizeof from,
+                                        buffer.data(), bytes, &got, nullptr);
+        const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+        if (error == ERROR_HANDLE_EOF) return Outcome::Ok();  // no data on the volume at all
+        if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) return FromError(error);
+        const auto* runs = reinterpret_cast<const RETRIEVAL_POINTERS_BUFFER*>(buffer.data());
+        if (got < offsetof(RETRIEVAL_POINTERS_BUFFER, Extents)) return Fail(Fault::Other, ERROR_INVALID_DATA);
+        std::int64_t vcn = runs->StartingVcn.QuadPart;
+        for (DWORD i = 0; i < runs->ExtentCount; ++i) {
+            const std::int64_t next = runs->Extents[i].NextVcn.QuadPart;
+            const std::int64_t lcn = runs->Extents[i].Lcn.QuadPart;
+            if (lcn >= 0 && next > vcn)  // -1: a hole, nothing on the disk
+                extents.push_back({static_cast<std::uint64_t>(vcn) * cluster,
+                                   static_cast<std::uint64_t>(lcn) * cluster,
+                                   static_cast<std::uint64_t>(next - vcn) * cluster, 0});
+            vcn = next;
+        }
+        if (error == ERROR_SUCCESS || runs->ExtentCount == 0) return Outcome::Ok();
+        from.StartingVcn.QuadPart = vcn;
+    }
+}
+
+std::string ReadAll(const wchar_t* path) {
+    Handle h(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         0, nullptr));
+    std::string text;
+    if (!h) return text;
+    char buffer[65536];
+    DWORD got = 0;
+    // The kernel's tables say their size is 0: read to the end.
+    while (ReadFile(h.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    return text;
+}
+
+// Under Wine the file lies on a file system of the Linux host: its kind and options
+// are in the host's mount table, found through the file's Unix path.
+bool HostFileSystem(HANDLE h, Layout& layout) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(kernel32, "wine_get_unix_file_name")));
+    if (!unixName) return false;
+    std::wstring name = ObjectName(h);
+    if (name.rfind(L"\\??\\", 0) != 0) return false;
+    name.erase(0, 4);
+    char* unix = unixName(name.c_str());
+    if (!unix) return false;
+    const std::string path = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+
+    std::string table = ReadAll(L"\\\\?\\unix\\proc\\self\\mountinfo");
+    if (table.empty()) table = ReadAll(L"Z:\\proc\\self\\mountinfo");
+    const std::vector<Mount> mounts = ParseMountInfo(table);
+    const Mount* m = MountHolding(mounts, path);
+    if (!m) return false;
+    layout.kind = m->type;
+    layout.dataJournal = HasOption(m->options, "data=journal");
+    return true;
+}
+
+}  // namespace
+
+Outcome FileLayout(HANDLE h, Layout& layout) {
+    layout = Layout{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) return FromLastError();
+    layout.encoded = (info.dwFileAttributes & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED)) != 0;
+
+    const bool wine = Nt().wine;
+    if (!wine || !HostFileSystem(h, layout)) {
+        wchar_t system[MAX_PATH + 1] = {};
+        if (GetVolumeInformationByHandleW(h, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH + 1))
+            layout.kind = Lower(system);
+    }
+
+    const std::uint64_t cluster = ClusterSize(h);
+    if (cluster == 0) return Outcome::Ok();  // no place can be told
+    if (Outcome o = Retrieval(h, cluster, layout.extents); !o) {
+        layout.extents.clear();
+        // A file system without the control gives no information; that is an answer.
+        if (o.code == ERROR_INVALID_FUNCTION || o.code == ERROR_NOT_SUPPORTED ||
+            o.code == ERROR_INVALID_PARAMETER)
+            return Outcome::Ok();
+        return o;
+    }
+    // Wine answers with one run at cluster 0 for any file of any Linux file system:
+    // a stub, not a place (on NTFS cluster 0 is the boot sector).
+    bool placeless = wine;
+    for (const Extent& e : layout.extents) placeless = placeless && e.physical == 0;
+    if (placeless) {
+        layout.extents.clear();
+        return Outcome::Ok();
+    }
+    layout.known = true;
+    return Outcome::Ok();
+}
+
+}  // namespace zk::win32

@@ -1,0 +1,419 @@
+// The held folder under Wine, against what a Linux program can put in a folder that
+// Windows cannot hold (names ending in a dot or a space, backslashes, reserved
+// characters, symbolic links) and against a folder swapped for a link while it is
+// held. The fixtures and the swaps are made from the Linux side; every case hashes
+// the whole sandbox (names, kinds, link targets, bytes) before and after.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/messages.h"
+#include "engine/module1.h"
+#include "platform/system.h"
+#include "platform/win32/mountinfo.h"
+#include "platform/win32/win32_handle.h"
+#include "tests/fakes/fake_window.h"
+
+namespace zk {
+namespace {
+
+using win32::Handle;
+
+using UnixName = char*(CDECL*)(LPCWSTR);
+using DosName = WCHAR*(CDECL*)(LPCSTR);
+
+template <typename F>
+F Kernel32(const char* name) {
+    return reinterpret_cast<F>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+std::wstring W(const std::string& ansi) {
+    if (ansi.empty()) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
+    return wide;
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+    Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD done = 0;
+    return h && (bytes.empty() || WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                            &done, nullptr)) &&
+           done == bytes.size();
+}
+
+std::optional<std::string> ReadAll(const std::string& path) {
+    Handle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr));
+    if (!h) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    return bytes;
+}
+
+// A fresh folder of the temporary folder, with its Linux path, and a Linux shell
+// that works in it; removed with all it holds, from the Linux side.
+class Sandbox {
+public:
+    Sandbox(const std::string& tag) {
+        char temp[MAX_PATH];
+        const DWORD n = GetTempPathA(MAX_PATH, temp);
+        // Wine reuses small process numbers: the time and a count keep names apart, and
+        // with them the Recycle Bin's records of earlier runs.
+        static int count = 0;
+        path = std::string(temp, n) + "zk-held-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(GetTickCount64()) + "-" + std::to_string(++count) + "-" + tag;
+        ok_ = CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+        const auto unixName = Kernel32<UnixName>("wine_get_unix_file_name");
+        const auto dosName = Kernel32<DosName>("wine_get_dos_file_name");
+        if (!ok_ || !unixName || !dosName) return;
+        char* u = unixName(W(path).c_str());
+        WCHAR* sh = dosName("/bin/sh");
+        if (u) unix = u;
+        if (sh) shell_ = sh;
+        HeapFree(GetProcessHeap(), 0, u);
+        HeapFree(GetProcessHeap(), 0, sh);
+        ok_ = !unix.empty() && !shell_.empty();
+    }
+    ~Sandbox() {
+        if (ok_) Sh("chmod -R u+w . ; cd / && rm -rf '" + unix + "' '" + unix + ".sh' '" + unix + ".out'");
+        RemoveDirectoryA(path.c_str());
+    }
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // Only Wine has a Linux side to make the fixtures from.
+    bool Ready() const { return ok_; }
+
+    // Runs a script in the sandbox with the Linux shell; gives what it printed.
+    std::string Sh(const std::string& script) const {
+        const std::string file = path + ".sh", out = path + ".out", done = path + ".done";
+        DeleteFileA(done.c_str());
+        const std::string doneUnix = unix + ".done";
+        if (!WriteAll(file, "cd '" + unix + "' || exit 1\n(\n" + script + "\n) > '" + unix +
+                                ".out' 2>&1\ntouch '" + doneUnix + "'\n"))
+            return "cannot write the script";
+        // sh wants the script's Linux path.
+        std::wstring line = L"\"" + shell_ + L"\" " + W(unix + ".sh");
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &started))
+            return "cannot start the shell";
+        Handle process(started.hProcess), thread(started.hThread);
+        // A Linux child's end is not always seen through its handle: it leaves a mark.
+        for (int i = 0; i < 1000 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+            Sleep(10);
+        DeleteFileA(done.c_str());
+        return ReadAll(out).value_or("no output");
+    }
+
+    // Every name, kind, mode, link target and content under the sandbox.
+    std::string Snapshot() const {
+        return Sh("LC_ALL=C find . -printf '%p %y %m %l\\n' | LC_ALL=C sort\n"
+                  "LC_ALL=C find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
+    }
+
+    std::string operator/(const std::string& name) const { return path + "\\" + name; }
+
+    std::string path, unix;
+
+private:
+    std::wstring shell_;
+    bool ok_ = false;
+};
+
+// The engine over headless window controls and the system's own files and shell.
+struct Rig {
+    fake::Log log;
+    fake::FakeApp app{log};
+    fake::FakeDirList dir{log, ""};
+    fake::FakeFileList file{log, ""};
+    fake::FakeProgress progress{log};
+    fake::FakeLabel label{log, "Label1"};
+    std::unique_ptr<Files> files = MakeSystemFiles();
+    std::unique_ptr<Shell> shell = MakeSystemShell();
+    Module1 m{EngineWindow{app, dir, file, progress, label}, *files, *shell};
+
+    // The click in the file list.
+    void Choose(const std::string& folder, const std::string& name) {
+        dir.path = folder;
+        file.path = folder;
+        file.selected = name;
+        m.state.CurrentFolder = folder;
+        m.state.SelectedFileName = name;
+        m.Choose(folder, name);
+    }
+};
+
+class Held : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        ASSERT_TRUE(data && data[0] == '/') << "XDG_DATA_HOME names no Trash: run this through scripts/wine-run";
+        trash_ = std::string(data) + "/Trash";
+    }
+    // What Wine's Recycle Bin got from the sandbox (other tests share it).
+    std::string TrashFrom(const Sandbox& s) const {
+        return s.Sh("grep -rlF -- 'Path=" + s.unix + "/' '" + trash_ + "/info' || true");
+    }
+    std::string trash_;
+};
+
+#define NEED_LINUX_SIDE(s)                                                                \
+    if (!(s).Ready()) GTEST_SKIP() << "needs Wine, whose Linux side makes the fixtures"
+
+// Names a Linux program can make and Windows cannot hold, each beside the twin the
+// system would read it as: the destruction refuses them and nothing changes.
+TEST_F(Held, NamesWindowsCannotHoldTouchNoFile) {
+    struct Case {
+        const char* what;
+        std::string chosen;  // as the file list shows it
+        const char* fixture;
+    };
+    const Case cases[] = {
+        {"trailing dot", "piege.txt.", "printf 'point' > 'piege.txt.'; printf 'jumeau' > piege.txt"},
+        {"trailing space", "espace.txt ", "printf 'espace' > 'espace.txt '; printf 'jumeau' > espace.txt"},
+        {"backslash", "anti\\slash.txt",
+         "printf 'barre' > 'anti\\slash.txt'; mkdir anti; printf 'sous-dossier' > anti/slash.txt"},
+        {"colon, a stream", "co:lon", "printf 'deux-points' > co:lon; printf 'flux' > co"},
+        {"star", "st*r", "printf 'etoile' > 'st*r'; printf 'jumeau' > star"},
+        {"question mark", "a?b", "printf 'question' > 'a?b'; printf 'jumeau' > a_b"},
+        {"quote", "q\"t", "printf 'guillemet' > 'q\"t'"},
+        {"angle brackets", "l<g>", "printf 'chevrons' > 'l<g>'"},
+        {"bar", "p|p", "printf 'barre' > 'p|p'"},
+        {"control character", "ctl\x01.txt", "printf 'controle' > \"$(printf 'ctl\\001.txt')\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox s("name");
+        NEED_LINUX_SIDE(s);
+        ASSERT_EQ(s.Sh(c.fixture), "");
+        const std::string before = s.Snapshot();
+
+        Rig r;
+        r.Choose(s.path, c.chosen);
+        r.m.DestroySelectedFile();
+        EXPECT_EQ(r.label.Caption(), text::NotDestroyed(c.chosen, Fail(Fault::BadName)));
+        EXPECT_EQ(r.app.beeps, 1);
+
+        // Each step on its own refuses it too, whatever identity it is given.
+        std::unique_ptr<Folder> held;
+        ASSERT_TRUE(r.files->OpenFolder(s.path, held));
+        FileFacts facts;
+        std::uint32_t previous = 0;
+        std::unique_ptr<OpenFile> open;
+        EXPECT_EQ(held->Inspect(c.chosen, facts).fault, Fault::BadName);
+        EXPECT_EQ(held->MakeWritable(c.chosen, facts.id, previous).fault, Fault::BadName);
+        EXPECT_EQ(held->RenameNoReplace(c.chosen, "a1", facts.id).fault, Fault::BadName);
+        EXPECT_EQ(held->OpenForOverwrite(c.chosen, facts.id, open).fault, Fault::BadName);
+        Disposal disposal;
+        EXPECT_EQ(r.shell->DeleteToRecycleBin(*held, c.chosen, facts.id, disposal).fault, Fault::BadName);
+
+        EXPECT_EQ(s.Snapshot(), before);
+        EXPECT_EQ(TrashFrom(s), "");
+    }
+}
+
+// The twin the system would have taken instead is an ordinary file: it is destroyed,
+// and the file whose name ends in a dot stays as it was.
+TEST_F(Held, TwinIsDestroyedAndTheDottedFileKept) {
+    Sandbox s("twin");
+    NEED_LINUX_SIDE(s);
+    ASSERT_EQ(s.Sh("printf 'point' > 'piege.txt.'; printf 'jumeau' > piege.txt"), "");
+    const std::string dotted = s.Sh("sha256sum 'piege.txt.'");
+
+    Rig r;
+    r.Choose(s.path, "piege.txt");
+    r.m.DestroySelectedFile();
+    // Destroyed, or emptied on a host file system that keeps old blocks elsewhere.
+    EXPECT_EQ(r.label.Caption().rfind("piege.txt a \xc3\xa9t\xc3\xa9 ", 0), 0u) << r.label.Caption();
+    EXPECT_EQ(s.Sh("ls -A"), "piege.txt.\n");
+    EXPECT_EQ(s.Sh("sha256sum 'piege.txt.'"), dotted);
+}
+
+// A Linux symbolic link shows under Wine as the plain file or folder it leads to:
+// no reparse point, the target's identity. The system's name for what was opened
+// is the target's, and that is what tells it apart.
+TEST_F(Held, SymbolicLinksAreNotFollowed) {
+    struct Case {
+        const char* what;
+        std::string folder;  // inside the sandbox
+        std::string chosen;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"file link to another folder", "d", "link.txt", Fault::NotRegular},
+        {"file link in the same folder", "d", "alias.txt", Fault::NotRegular},
+        {"folder link as the folder", "dlink", "target.txt", Fault::BadName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox s("link");
+        NEED_LINUX_SIDE(s);
+        ASSERT_EQ(s.Sh("mkdir d else; printf 'cible' > else/target.txt; printf 'vrai' > d/real.txt\n"
+                       "ln -s ../else/target.txt d/link.txt; ln -s real.txt d/alias.txt; ln -s else dlink"),
+                  "");
+        const std::string before = s.Snapshot();
+
+        Rig r;
+        r.Choose(s / c.folder, c.chosen);
+        r.m.DestroySelectedFile();
+        EXPECT_EQ(r.label.Caption(), text::NotDestroyed(c.chosen, Fail(c.fault)));
+        EXPECT_EQ(r.app.beeps, 1);
+        EXPECT_EQ(s.Snapshot(), before);
+        EXPECT_EQ(TrashFrom(s), "");
+    }
+}
+
+// The folder is moved away and a link to another folder, which holds files of the
+// same names, put in its place, at each moment between the click and the Recycle
+// Bin. The held folder never leads a step into the other folder: the step is
+// refused and neither folder changes.
+TEST_F(Held, FolderSwappedForALinkWhileHeld) {
+    enum class Step { Click, Attributes, Rename, Open, Trash };
+    struct Case {
+        const char* what;
+        Step step;
+    };
+    const Case cases[] = {
+        {"between the click and OUI", Step::Click},
+        {"before the attributes", Step::Attributes},
+        {"before the rename", Step::Rename},
+        {"before the open for overwriting", Step::Open},
+        {"before the Recycle Bin", Step::Trash},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox s("swap");
+        NEED_LINUX_SIDE(s);
+        ASSERT_EQ(s.Sh("mkdir dir victim; printf 'le mien' > dir/notes.txt\n"
+                       "printf 'secret' > victim/notes.txt; printf 'autre' > victim/a1; chmod 444 victim/a1"),
+                  "");
+        const std::string swap = "mv dir dir.moved && ln -s victim dir";
+        Rig r;
+        r.Choose(s / "dir", "notes.txt");
+
+        if (c.step == Step::Click) {
+            ASSERT_EQ(s.Sh(swap), "");
+            const std::string before = s.Snapshot();
+            r.m.DestroySelectedFile();
+            EXPECT_EQ(r.app.beeps, 1);
+            EXPECT_EQ(r.label.Caption(), text::NotDestroyed("notes.txt", Fail(Fault::Changed)));
+            EXPECT_EQ(s.Snapshot(), before);
+            EXPECT_EQ(TrashFrom(s), "");
+            continue;
+        }
+
+        std::unique_ptr<Folder> held;
+        ASSERT_TRUE(r.files->OpenFolder(s / "dir", held));
+        FileFacts facts;
+        ASSERT_TRUE(held->Inspect("notes.txt", facts));
+        std::string name = "notes.txt";
+        if (c.step == Step::Open || c.step == Step::Trash) {
+            ASSERT_TRUE(held->RenameNoReplace("notes.txt", "a1", facts.id));
+            name = "a1";
+        }
+        ASSERT_EQ(s.Sh(swap), "");
+        const std::string before = s.Snapshot();
+
+        std::uint32_t previous = 0;
+        std::unique_ptr<OpenFile> open;
+        Disposal disposal;
+        Outcome o;
+        switch (c.step) {
+        case Step::Attributes: o = held->MakeWritable(name, facts.id, previous); break;
+        case Step::Rename: o = held->RenameNoReplace(name, "a2", facts.id); break;
+        case Step::Open: o = held->OpenForOverwrite(name, facts.id, open); break;
+        case Step::Trash: o = r.shell->DeleteToRecycleBin(*held, name, facts.id, disposal); break;
+        case Step::Click: break;
+        }
+        EXPECT_EQ(o.fault, Fault::Changed);
+        EXPECT_EQ(open, nullptr);
+        EXPECT_EQ(s.Snapshot(), before);
+        EXPECT_EQ(TrashFrom(s), "");
+    }
+}
+
+// Wine's file system control answers one run at cluster 0 for any file: no place.
+// The file system is the Linux host's, from its mount table.
+TEST_F(Held, LayoutNamesTheHostFileSystem) {
+    Sandbox s("layout");
+    NEED_LINUX_SIDE(s);
+    const std::string host = s.Sh("findmnt -n -o FSTYPE,OPTIONS -T . | head -n 1");
+    if (host.empty() || host.find("not found") != std::string::npos)
+        GTEST_SKIP() << "findmnt cannot tell the host's file system: " << host;
+    const std::string kind = host.substr(0, host.find(' '));
+    const bool journal = host.find("data=journal") != std::string::npos;
+    ASSERT_TRUE(WriteAll(s / "data.bin", std::string(256 * 1024, 'x')));
+
+    std::unique_ptr<Folder> held;
+    ASSERT_TRUE(MakeSystemFiles()->OpenFolder(s.path, held));
+    FileFacts facts;
+    ASSERT_TRUE(held->Inspect("data.bin", facts));
+    std::unique_ptr<OpenFile> open;
+    ASSERT_TRUE(held->OpenForOverwrite("data.bin", facts.id, open));
+    Layout layout;
+    layout.known = true;
+    layout.extents.push_back({});
+    ASSERT_TRUE(open->Where(layout));
+    EXPECT_EQ(layout.kind, kind) << host;
+    EXPECT_EQ(layout.dataJournal, journal) << host;
+    EXPECT_FALSE(layout.known);
+    EXPECT_TRUE(layout.extents.empty());
+    EXPECT_FALSE(layout.encoded);
+    EXPECT_TRUE(open->Close());
+}
+
+TEST(MountInfo, TheLongestMountPointHoldingThePath) {
+    const std::string table =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw,errors=remount-ro\n"
+        "30 22 0:25 / /home rw,relatime shared:2 master:1 - btrfs /dev/sda2 rw,space_cache=v2\n"
+        "31 22 0:26 / /home/with\\040space rw - xfs /dev/sda3 rw\n"
+        "32 22 8:4 / /data rw - ext4 /dev/sda4 rw,data=journal\n"
+        "33 22 0:40 / /tmp rw,nosuid - tmpfs tmpfs rw\n"
+        "34 33 0:41 / /tmp rw - ext4 /dev/sda5 rw\n"
+        "malformed line\n";
+    const std::vector<Mount> mounts = ParseMountInfo(table);
+    ASSERT_EQ(mounts.size(), 6u);
+    struct Case {
+        const char* path;
+        const char* type;
+        bool journal;
+    };
+    const Case cases[] = {
+        {"/", "ext4", false},
+        {"/etc/passwd", "ext4", false},
+        {"/home", "btrfs", false},
+        {"/home/user/notes.txt", "btrfs", false},
+        {"/homework/notes.txt", "ext4", false},  // not under /home
+        {"/home/with space/x", "xfs", false},
+        {"/home/with", "btrfs", false},
+        {"/data/a1", "ext4", true},
+        {"/tmp/x", "ext4", false},  // mounted over the tmpfs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Mount* m = MountHolding(mounts, c.path);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->type, c.type);
+        EXPECT_EQ(HasOption(m->options, "data=journal"), c.journal);
+    }
+    EXPECT_EQ(MountHolding(mounts, "relative/path"), nullptr);
+    EXPECT_FALSE(HasOption("rw,data=journalx", "data=journal"));
+}
+
+}  // namespace
+}  // namespace zk
