@@ -6,7 +6,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libglib2.0-dev libglib2.0-bin libxcb1-dev libx11-dev
-  gvfs dbus-daemon e2fsprogs mount btrfs-progs xfsprogs
+  gvfs dbus-daemon e2fsprogs mount btrfs-progs xfsprogs dosfstools fusefat
   googletest libgtest-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386
