@@ -108,10 +108,29 @@ std::string MountInfo() {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The Trash for a file on device `dev`: the home one on the home's volume, else the
-// volume's own under its top folder. Fails with Unavailable when the volume has
-// none (system mounts, a btrfs subvolume that is not mounted on its own).
-Outcome FindBin(dev_t dev, Bin& bin) {
+// The mount that the file open as fd lies on: by its mount id where the system tells
+// it (btrfs lists another device number in the mount table than its files have),
+// else the first mount of its device.
+bool MountOf(int fd, dev_t dev, MountLine& mount) {
+    const std::string table = MountInfo();
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 &&
+        (sx.stx_mask & STATX_MNT_ID)) {
+        const std::string id = std::to_string(sx.stx_mnt_id) + " ";
+        for (std::size_t at = 0; at < table.size();) {
+            const std::size_t end = std::min(table.find('\n', at), table.size());
+            const std::string_view line(table.data() + at, end - at);
+            if (line.starts_with(id)) return ParseMountLine(line, mount);
+            at = end + 1;
+        }
+    }
+    return FindMount(table, dev, mount);
+}
+
+// The Trash for the file open as fd, on device `dev`: the home one on the home's
+// volume, else the volume's own under its top folder. Fails with Unavailable when
+// the volume has none (system mounts, a btrfs subvolume that is not mounted on its own).
+Outcome FindBin(int fd, dev_t dev, Bin& bin) {
     // The home Trash's volume is that of its nearest folder that exists.
     const std::string home = HomeTrash();
     std::string probe = home;
@@ -125,7 +144,7 @@ Outcome FindBin(dev_t dev, Bin& bin) {
     }
 
     MountLine mount;
-    if (!FindMount(MountInfo(), dev, mount)) return Fail(Fault::Unavailable, EXDEV);
+    if (!MountOf(fd, dev, mount)) return Fail(Fault::Unavailable, EXDEV);
     if (SystemInternal(mount.type)) return Fail(Fault::Unavailable, EXDEV);
     Dir top(::open(mount.point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!top) return ErrnoFault(errno);
@@ -210,7 +229,7 @@ Outcome LinuxShell::DeleteToRecycleBin(Folder& held, const std::string& name, co
     const int dir = folder->Descriptor();
 
     Bin bin;
-    if (Outcome o = FindBin(st.st_dev, bin); !o) {
+    if (Outcome o = FindBin(file.get(), st.st_dev, bin); !o) {
         if (o.fault != Fault::Unavailable) return o;
         // No Trash on that volume: deleted for good, as the Windows shell does.
         if (::unlinkat(dir, name.c_str(), 0) != 0) return ErrnoFault(errno);

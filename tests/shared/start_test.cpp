@@ -197,9 +197,11 @@ TEST(Form1Open, OpensOnTheFolderChoosesTheFileOrSaysWhyAsTheTableSays) {
         EXPECT_EQ(r.app.beeps, c.beeps);
         EXPECT_EQ(r.label.Visible(), !c.label.empty());
         EXPECT_EQ(r.label.Caption(), c.label);
-        // Opening never reaches the files: only Détruire and OUI do.
+        // Opening chooses at most, as a click does (which looks at the file to hold
+        // it); only Détruire and OUI change anything.
         EXPECT_FALSE(std::any_of(r.log.begin(), r.log.end(), [](const std::string& l) {
-            return l.rfind("inspect", 0) == 0 || l.rfind("rename", 0) == 0;
+            return l.rfind("rename", 0) == 0 || l.rfind("writable", 0) == 0 ||
+                   l.rfind("open", 0) == 0 || l.rfind("write", 0) == 0;
         }));
         EXPECT_FALSE(r.frame.Visible());
     }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/messages.h"
 #include "engine/module1.h"
@@ -26,7 +27,7 @@
 namespace zk {
 namespace {
 
-using test::Folder;
+using test::TempFolder;
 using test::Trash;
 
 // The engine over the real services, with controls that only remember.
@@ -41,11 +42,15 @@ struct Engine {
     std::unique_ptr<Shell> shell = MakeSystemShell();
     Module1 m{EngineWindow{app, dir, list, progress, label}, *files, *shell};
 
-    void Destroy(const std::string& folder, const std::string& name) {
+    // The click on name in the list of folder, as the main window makes it.
+    void Click(const std::string& folder, const std::string& name) {
         dir.path = list.path = folder;
         list.selected = name;
         m.state.SelectedFileName = name;
-        m.Choose(folder, name);  // as the click does
+        m.Choose(folder, name);
+    }
+    void Destroy(const std::string& folder, const std::string& name) {
+        Click(folder, name);
         m.DestroySelectedFile();
     }
     std::string Done(const std::string& name) const { return files->DisplayName(name) + text::kDestroyed; }
@@ -73,7 +78,7 @@ protected:
 };
 
 TEST_F(Destroy, FirstRunIsA1AndTheNextA2InAnotherFolderEvenOneEndingInASlash) {
-    Folder one("one"), two("two");
+    TempFolder one("one"), two("two");
     test::Put(one / "rapport.doc", "bonjour tout le monde");
     test::Put(two / "notes.txt", "abc");
     Engine e;
@@ -97,7 +102,7 @@ class DestroyLength : public Destroy, public testing::WithParamInterface<std::in
 
 TEST_P(DestroyLength, LeavesExactlyThatManySpacesInTheTrash) {
     const auto length = static_cast<std::size_t>(GetParam());
-    Folder f;
+    TempFolder f;
     std::string bytes(length, 'x');
     for (std::size_t i = 0; i < length; i += 4093) bytes[i] = static_cast<char>(i % 251);
     test::Put(f / "data.bin", bytes);
@@ -116,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DestroyLength,
                          testing::Values(0, 1, static_cast<std::int64_t>(Module1::kBlock) + 1));
 
 TEST_F(Destroy, AnExistingA1StopsItAtTheRenameWithBothFilesIntact) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "a1", "the user's own a1");
     test::Put(f / "rapport.doc", "secret", 0444);
     Engine e;
@@ -130,7 +135,7 @@ TEST_F(Destroy, AnExistingA1StopsItAtTheRenameWithBothFilesIntact) {
 }
 
 TEST_F(Destroy, AReadOnlyFileIsMadeWritableAndDestroyed) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "lecture.txt", "read only", 0444);
     Engine e;
 
@@ -151,7 +156,7 @@ class DestroyOddName : public Destroy, public testing::WithParamInterface<OddNam
 
 TEST_P(DestroyOddName, IsDestroyedAndShownInUtf8) {
     const OddName& c = GetParam();
-    Folder f(c.folder);
+    TempFolder f(c.folder);
     test::Put(f / c.file, "contenu");
     Engine e;
 
@@ -190,7 +195,7 @@ class DestroyRefuses : public Destroy, public testing::WithParamInterface<Specia
 TEST_P(DestroyRefuses, LeavesItUntouchedUnderItsName) {
     const Special& c = GetParam();
     if (c.rootOnly && ::geteuid() != 0) GTEST_SKIP() << c.what << " needs root to be made";
-    Folder f;
+    TempFolder f;
     std::string why;
     if (!c.make(f / "victim", why)) GTEST_SKIP() << "cannot make a " << c.what << ": " << why;
     Engine e;
@@ -267,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Special>& i) { return std::string(i.param.what); });
 
 TEST_F(Destroy, GioRestoreBringsTheEmptiedFileBack) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "rapport.doc", "bonjour");
     Engine e;
     e.Destroy(f.path, "rapport.doc");
@@ -290,7 +295,7 @@ TEST_F(Destroy, ASparseFileOfMoreThan4GiBIsOverwrittenToTheLastByte) {
     if (room < kLength + (std::int64_t{512} << 20))
         GTEST_SKIP() << "needs about 4.5 GiB free beside the tests, " << (room >> 20) << " MiB are";
 
-    Folder f;
+    TempFolder f;
     const std::string path = f / "gros.iso";
     {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -309,44 +314,8 @@ TEST_F(Destroy, ASparseFileOfMoreThan4GiBIsOverwrittenToTheLastByte) {
     EXPECT_TRUE(TrashHoldsOnly(f / "a1", kLength));
 }
 
-// A volume of its own, from an ext4 image on a loop device: its Trash is the one
-// at its top, and it can be filled up.
-class LoopVolume {
-public:
-    explicit LoopVolume(int megabytes) {
-        image_ = test::Root() + "/volume-" + std::to_string(++count_) + ".img";
-        point = test::Root() + "/volume-" + std::to_string(count_);
-        if (::geteuid() != 0) {
-            why = "only root can mount a volume";
-            return;
-        }
-        ::mkdir(point.c_str(), 0755);
-        const std::string make = "truncate -s " + std::to_string(megabytes) + "M " + test::Quote(image_) +
-                                 " && mkfs.ext4 -q -F " + test::Quote(image_) + " >/dev/null 2>&1" +
-                                 " && mount -o loop " + test::Quote(image_) + " " + test::Quote(point) +
-                                 " 2>/dev/null";
-        mounted_ = std::system(make.c_str()) == 0;
-        if (!mounted_) why = "mkfs.ext4 or the loop mount failed";
-    }
-    ~LoopVolume() {
-        if (mounted_) std::system(("umount " + test::Quote(point)).c_str());
-        ::rmdir(point.c_str());
-        ::unlink(image_.c_str());
-    }
-    LoopVolume(const LoopVolume&) = delete;
-    LoopVolume& operator=(const LoopVolume&) = delete;
-    explicit operator bool() const { return mounted_; }
-
-    std::string point, why;
-
-private:
-    static inline int count_ = 0;
-    std::string image_;
-    bool mounted_ = false;
-};
-
 TEST_F(Destroy, OnAnotherVolumeTheFileGoesToThatVolumesOwnTrash) {
-    LoopVolume v(16);
+    test::Volume v(test::Volume::Kind::Ext4, 16);
     if (!v) GTEST_SKIP() << v.why;
     const std::string folder = v.point + "/docs";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
@@ -367,7 +336,7 @@ TEST_F(Destroy, OnAnotherVolumeTheFileGoesToThatVolumesOwnTrash) {
 }
 
 TEST_F(Destroy, AFullDiskLeavesThePartlyOverwrittenFileUnderItsTemporaryName) {
-    LoopVolume v(8);
+    test::Volume v(test::Volume::Kind::Ext4, 8);
     if (!v) GTEST_SKIP() << v.why;
     const std::string path = v.point + "/gros.bin";
     {
@@ -383,6 +352,106 @@ TEST_F(Destroy, AFullDiskLeavesThePartlyOverwrittenFileUnderItsTemporaryName) {
     EXPECT_FALSE(test::Exists(path));
     EXPECT_TRUE(test::Exists(v.point + "/a1"));
     EXPECT_EQ(e.app.beeps, 1);
+}
+
+// The user's file has other names: its content, shared with them, is emptied too,
+// and the message says so.
+TEST_F(Destroy, AFileWithOtherNamesIsDestroyedAndTheMessageSaysHowMany) {
+    TempFolder f, elsewhere("elsewhere");
+    test::Put(f / "rapport.doc", "partage");
+    ASSERT_EQ(::link((f / "rapport.doc").c_str(), (f / "copie.doc").c_str()), 0);
+    ASSERT_EQ(::link((f / "rapport.doc").c_str(), (elsewhere / "ailleurs.doc").c_str()), 0);
+    Engine e;
+
+    e.Destroy(f.path, "rapport.doc");
+    EXPECT_EQ(e.label.Caption(), text::SharedNames("rapport.doc", 2));
+    EXPECT_EQ(f.Names(), std::vector<std::string>{"copie.doc"});
+    EXPECT_TRUE(test::AllSpaces(f / "copie.doc", 7));
+    EXPECT_TRUE(test::AllSpaces(elsewhere / "ailleurs.doc", 7));
+    EXPECT_TRUE(TrashHoldsOnly(f / "a1", 7));
+}
+
+// Between the click and OUI the folder is renamed away and a link to another
+// folder, which holds a file of the same name, takes its place.
+TEST_F(Destroy, AFolderSwappedForALinkAfterTheClickStillDestroysTheChosenFile) {
+    TempFolder box("sandbox");
+    ASSERT_EQ(::mkdir((box / "dir").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((box / "victim").c_str(), 0700), 0);
+    test::Put(box / "dir/notes.txt", "chosen");
+    test::Put(box / "victim/notes.txt", "the victim's notes", 0444);
+    const FileId id = test::IdOf(box / "dir/notes.txt");
+    Engine e;
+    e.Click(box / "dir", "notes.txt");
+
+    ASSERT_EQ(::rename((box / "dir").c_str(), (box / "dir.moved").c_str()), 0);
+    ASSERT_EQ(::symlink("victim", (box / "dir").c_str()), 0);
+    const test::Tree before = test::Without(test::Snapshot(box.path), id);
+    e.m.DestroySelectedFile();
+
+    EXPECT_EQ(e.label.Caption(), e.Done("notes.txt"));
+    EXPECT_TRUE(test::SameTree(before, test::Snapshot(box.path)));
+    EXPECT_EQ(test::Get(box / "victim/notes.txt"), "the victim's notes");
+    EXPECT_TRUE(TrashHoldsOnly(box / "dir.moved/a1", 6));
+}
+
+// The file under the chosen name is another one by OUI: refused, nothing changes.
+TEST_F(Destroy, AFileReplacedAfterTheClickIsRefusedWithATrueMessage) {
+    TempFolder box("sandbox");
+    test::Put(box / "notes.txt", "chosen");
+    Engine e;
+    e.Click(box.path, "notes.txt");
+    ASSERT_EQ(::rename((box / "notes.txt").c_str(), (box / "moved.txt").c_str()), 0);
+    test::Put(box / "notes.txt", "a stranger");
+    const test::Tree before = test::Snapshot(box.path);
+
+    e.m.DestroySelectedFile();
+    EXPECT_EQ(e.label.Caption(), text::NotDestroyed("notes.txt", Fail(Fault::Changed)));
+    EXPECT_EQ(e.app.beeps, 1);
+    EXPECT_TRUE(test::SameTree(before, test::Snapshot(box.path)));
+    EXPECT_TRUE(Trash::Entries().empty());
+}
+
+// A volume that no Trash takes: the emptied file is deleted and the user is told.
+TEST_F(Destroy, OnTmpfsTheEmptiedFileIsDeletedForGoodAndTheMessageSaysSo) {
+    test::Volume v(test::Volume::Kind::Tmpfs, 16);
+    std::unique_ptr<TempFolder> shm;
+    std::string folder = v.point;
+    if (!v) {
+        if (!test::IsTmpfs("/dev/shm")) GTEST_SKIP() << v.why << ", and /dev/shm is no tmpfs";
+        shm = std::make_unique<TempFolder>("zk", "/dev/shm");
+        folder = shm->path;
+    }
+    test::Put(folder + "/rapport.doc", "en memoire");
+    test::Put(folder + "/autre.doc", "reste");
+    Engine e;
+
+    e.Destroy(folder, "rapport.doc");
+    EXPECT_EQ(e.label.Caption(), text::DeletedForGood("rapport.doc"));
+    EXPECT_EQ(test::Names(folder), std::vector<std::string>{"autre.doc"});
+    EXPECT_EQ(test::Get(folder + "/autre.doc"), "reste");
+    EXPECT_TRUE(Trash::Entries().empty());
+}
+
+// FAT through FUSE knows neither RENAME_NOREPLACE nor hard links: the file is
+// destroyed all the same and lands in that volume's Trash.
+TEST_F(Destroy, OnAFuseFatVolumeTheFileIsDestroyed) {
+    test::Volume v(test::Volume::Kind::FuseFat, 16);
+    if (!v) GTEST_SKIP() << v.why;
+    const std::string folder = v.point + "/docs";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    test::Put(folder + "/rapport.doc", "sur une cle");
+    test::Put(folder + "/autre.doc", "reste");
+    Engine e;
+
+    e.Destroy(folder, "rapport.doc");
+    EXPECT_EQ(e.label.Caption(), e.Done("rapport.doc"));
+    EXPECT_EQ(test::Names(folder), std::vector<std::string>{"autre.doc"});
+    EXPECT_EQ(test::Get(folder + "/autre.doc"), "reste");
+    const std::string trash = v.point + "/.Trash-" + std::to_string(::geteuid());
+    EXPECT_TRUE(test::AllSpaces(trash + "/files/a1", 11));
+    const auto info = test::Get(trash + "/info/a1.trashinfo");
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->find("\nPath=docs/a1\n"), std::string::npos) << *info;
 }
 
 }  // namespace

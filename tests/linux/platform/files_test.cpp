@@ -1,9 +1,11 @@
-// The file operations where only the system can answer: the identity check of
-// the open, renames that never replace, the owner's write bit, and the faults
+// The file operations where only the system can answer: the held folder and the
+// identity checks of each step, renames that never replace (also where the volume
+// lacks RENAME_NOREPLACE or hard links), the owner's write bit, and the faults
 // that real calls give.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,34 +20,19 @@ namespace zk {
 namespace {
 
 using linuxfs::LinuxFiles;
-using test::Folder;
-
-// The folder held as a click holds it, and the identity of one name in it.
-struct Held {
-    std::unique_ptr<zk::Folder> folder;
-    FileId id;
-};
-
-Held Hold(const std::string& dir, const std::string& name) {
-    LinuxFiles files;
-    Held h;
-    EXPECT_TRUE(files.OpenFolder(dir, h.folder));
-    FileFacts facts;
-    if (h.folder && !name.empty()) {
-        EXPECT_TRUE(h.folder->Inspect(name, facts)) << name;
-        h.id = facts.id;
-    }
-    return h;
-}
-
-int Descriptor(const Held& h) { return static_cast<linuxfs::LinuxFolder&>(*h.folder).Descriptor(); }
+using test::TempFolder;
 
 TEST(OpenForOverwrite, WritesInPlaceWithoutTruncatingAndClosesCleanly) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "f", "0123456789");
-    Held h = Hold(f.path, "f");
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->Path(), f.path);
+    const FileFacts facts = test::Facts(*held, "f");
+    EXPECT_EQ(facts.id, test::IdOf(f / "f"));
+    EXPECT_EQ(facts.links, 1u);
     std::unique_ptr<OpenFile> file;
-    ASSERT_TRUE(h.folder->OpenForOverwrite("f", h.id, file));
+    ASSERT_TRUE(held->OpenForOverwrite("f", facts.id, file));
 
     std::int64_t length = -1;
     ASSERT_TRUE(file->Length(length));
@@ -59,6 +46,19 @@ TEST(OpenForOverwrite, WritesInPlaceWithoutTruncatingAndClosesCleanly) {
     EXPECT_EQ(test::Get(f / "f"), "012   6789");
 }
 
+// Other names of the same file are counted, so that the user can be told.
+TEST(Inspect, CountsTheOtherNamesOfTheFile) {
+    TempFolder f, elsewhere("elsewhere");
+    test::Put(f / "f", "shared");
+    ASSERT_EQ(::link((f / "f").c_str(), (f / "twin").c_str()), 0);
+    ASSERT_EQ(::link((f / "f").c_str(), (elsewhere / "third").c_str()), 0);
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    const FileFacts facts = test::Facts(*held, "f");
+    EXPECT_EQ(facts.links, 3u);
+    EXPECT_EQ(facts.id, test::IdOf(elsewhere / "third"));
+}
+
 // Between the look and the open, something else takes the file's name.
 struct Swap {
     const char* what;
@@ -70,21 +70,22 @@ class OpenAfterSwap : public testing::TestWithParam<Swap> {};
 
 TEST_P(OpenAfterSwap, RefusesAndWritesNothing) {
     const Swap& c = GetParam();
-    Folder f;
+    TempFolder f;
     const std::string path = f / "a1", original = f / "original";
     test::Put(path, "looked at");
-    Held h = Hold(f.path, "a1");
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    const FileId id = test::Facts(*held, "a1").id;
     ASSERT_EQ(::rename(path.c_str(), original.c_str()), 0);
     c.put(path, original);
+    const test::Tree before = test::Snapshot(f.path);
 
     std::unique_ptr<OpenFile> file;
-    const Outcome o = h.folder->OpenForOverwrite("a1", h.id, file);
+    const Outcome o = held->OpenForOverwrite("a1", id, file);
     EXPECT_EQ(o.fault, c.fault);
     EXPECT_EQ(file, nullptr);
+    EXPECT_TRUE(test::SameTree(before, test::Snapshot(f.path)));
     EXPECT_EQ(test::Get(original), "looked at");
-    if (c.fault == Fault::Changed) {
-        EXPECT_EQ(test::Get(path), "another");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,32 +103,54 @@ INSTANTIATE_TEST_SUITE_P(
         Swap{"nothing", Fault::NotFound, [](const std::string&, const std::string&) {}}),
     [](const testing::TestParamInfo<Swap>& i) { return std::string(i.param.what); });
 
-// The three ways a name moves without replacing another: RENAME_NOREPLACE, a link
-// then an unlink where that is missing, and a look then a rename where hard links
-// are missing too. The same promises.
-struct Renamer {
+// The ways a rename that never replaces is made: the system's RENAME_NOREPLACE, a
+// hard link then an unlink where a volume lacks it, a look then a rename where it
+// lacks hard links too. Each is taken by refusing the calls before it.
+struct Way {
     const char* what;
-    Outcome (*move)(int, const std::string&, int, const std::string&);
+    test::Lacks lacks;
+    // The fallbacks are also tried alone, on a volume that has everything.
+    Outcome (*move)(int, const std::string&, int, const std::string&) = linuxfs::MoveNoReplace;
 };
 
-class Rename : public testing::TestWithParam<Renamer> {
+void PrintTo(const Way& w, std::ostream* os) { *os << w.what; }
+
+class Rename : public testing::TestWithParam<Way> {
 protected:
-    Outcome Move(const Folder& f, const std::string& from, const std::string& to) {
-        Held h = Hold(f.path, "");
-        return GetParam().move(Descriptor(h), from, Descriptor(h), to);
+    void SetUp() override {
+        std::string why;
+        (void)test::WithLacks(GetParam().lacks, [] { return Outcome::Ok(); }, why);
+        if (!why.empty()) GTEST_SKIP() << "cannot make the system lack these calls: " << why;
+    }
+    // The call run where the volume lacks what this way works without.
+    Outcome Run(const std::function<Outcome()>& call) {
+        std::string why;
+        const Outcome o = test::WithLacks(GetParam().lacks, call, why);
+        if (!why.empty()) ADD_FAILURE() << "cannot take this way: " << why;
+        return o;
+    }
+    // Moves from to to inside the folder f by its descriptor.
+    Outcome Move(const TempFolder& f, const std::string& from, const std::string& to) {
+        const int dir = ::open(f.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(dir, 0);
+        const Outcome o = Run([&] { return GetParam().move(dir, from, dir, to); });
+        ::close(dir);
+        return o;
     }
 };
 
 TEST_P(Rename, MovesTheFileAndLeavesNoOldName) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "rapport.doc", "contenu");
+    const FileId id = test::IdOf(f / "rapport.doc");
     EXPECT_TRUE(Move(f, "rapport.doc", "a1"));
     EXPECT_EQ(test::Get(f / "a1"), "contenu");
-    EXPECT_FALSE(test::Exists(f / "rapport.doc"));
+    EXPECT_EQ(test::IdOf(f / "a1"), id);
+    EXPECT_EQ(f.Names(), std::vector<std::string>{"a1"});
 }
 
 TEST_P(Rename, NeverReplacesATakenName) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "rapport.doc", "contenu");
     test::Put(f / "a1", "already here");
     const Outcome o = Move(f, "rapport.doc", "a1");
@@ -138,45 +161,69 @@ TEST_P(Rename, NeverReplacesATakenName) {
 }
 
 TEST_P(Rename, MovesALinkAsALink) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "target", "target");
     ASSERT_EQ(::symlink("target", (f / "link").c_str()), 0);
     EXPECT_TRUE(Move(f, "link", "a1"));
     struct stat st {};
     ASSERT_EQ(::lstat((f / "a1").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(test::Exists(f / "link"));
     EXPECT_EQ(test::Get(f / "target"), "target");
 }
 
 TEST_P(Rename, AMissingSourceIsNotFound) {
-    Folder f;
+    TempFolder f;
     EXPECT_EQ(Move(f, "absent", "a1").fault, Fault::NotFound);
     EXPECT_TRUE(f.Names().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Rename,
-                         testing::Values(Renamer{"renameat2", linuxfs::MoveNoReplace},
-                                         Renamer{"link_then_unlink", linuxfs::MoveByLink},
-                                         Renamer{"look_then_rename", linuxfs::MoveAfterLook}),
-                         [](const testing::TestParamInfo<Renamer>& i) { return std::string(i.param.what); });
+                         testing::Values(Way{"renameat2", {}}, Way{"link_then_unlink", {true, false}},
+                                         Way{"look_then_rename", {true, true}},
+                                         Way{"link_then_unlink_alone", {}, linuxfs::MoveByLink},
+                                         Way{"look_then_rename_alone", {}, linuxfs::MoveAfterLook}),
+                         [](const testing::TestParamInfo<Way>& i) { return std::string(i.param.what); });
 
-// The held folder's rename: only the chosen file, and durable.
-TEST(HeldRename, MovesOnlyTheChosenFile) {
-    Folder f;
+// The held folder's rename, whichever way the volume leaves it: the same promises,
+// and only on the chosen file.
+class HeldRename : public Rename {};
+
+TEST_P(HeldRename, RenamesOnlyTheChosenFile) {
+    TempFolder f;
     test::Put(f / "rapport.doc", "contenu");
-    Held h = Hold(f.path, "rapport.doc");
-    EXPECT_TRUE(h.folder->RenameNoReplace("rapport.doc", "a1", h.id));
-    EXPECT_EQ(test::Get(f / "a1"), "contenu");
-    // Another file under the name now: refused, nothing moves.
-    test::Put(f / "rapport.doc", "autre");
-    EXPECT_EQ(h.folder->RenameNoReplace("rapport.doc", "a2", h.id).fault, Fault::Changed);
-    EXPECT_EQ(test::Get(f / "rapport.doc"), "autre");
-    EXPECT_FALSE(test::Exists(f / "a2"));
-    // A link, even to the chosen file, is not the file.
-    ASSERT_EQ(::symlink("a1", (f / "lien").c_str()), 0);
-    EXPECT_EQ(h.folder->RenameNoReplace("lien", "a3", h.id).fault, Fault::NotRegular);
-    EXPECT_FALSE(test::Exists(f / "a3"));
+    test::Put(f / "a1", "already here");
+    test::Put(f / "other", "other");
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    const FileId id = test::Facts(*held, "rapport.doc").id;
+    const FileId other = test::IdOf(f / "other");
+
+    EXPECT_EQ(Run([&] { return held->RenameNoReplace("rapport.doc", "a1", id); }).fault, Fault::Exists);
+    EXPECT_EQ(Run([&] { return held->RenameNoReplace("other", "a2", id); }).fault, Fault::Changed);
+    EXPECT_EQ(test::IdOf(f / "other"), other);
+    EXPECT_TRUE(Run([&] { return held->RenameNoReplace("rapport.doc", "a2", id); }));
+    EXPECT_EQ(test::IdOf(f / "a2"), id);
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"a1", "a2", "other"}));
+    EXPECT_EQ(test::Get(f / "a1"), "already here");
 }
+
+TEST_P(HeldRename, RefusesALinkAndLeavesItAndItsTarget) {
+    TempFolder f;
+    test::Put(f / "target", "target");
+    ASSERT_EQ(::symlink("target", (f / "link").c_str()), 0);
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    const FileId id = test::IdOf(f / "target");
+    const test::Tree before = test::Snapshot(f.path);
+    EXPECT_EQ(Run([&] { return held->RenameNoReplace("link", "a1", id); }).fault, Fault::NotRegular);
+    EXPECT_TRUE(test::SameTree(before, test::Snapshot(f.path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HeldRename,
+                         testing::Values(Way{"renameat2", {}}, Way{"link_then_unlink", {true, false}},
+                                         Way{"look_then_rename", {true, true}}),
+                         [](const testing::TestParamInfo<Way>& i) { return std::string(i.param.what); });
 
 // Only the owner's write bit is added, and only to a regular file.
 struct ModeCase {
@@ -186,14 +233,16 @@ struct ModeCase {
 class MakeWritable : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(MakeWritable, AddsTheOwnersWriteBitAndNothingElse) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "f", "x", GetParam().before);
-    Held h = Hold(f.path, "f");
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    const FileId id = test::Facts(*held, "f").id;
     std::uint32_t previous = 0;
-    EXPECT_TRUE(h.folder->MakeWritable("f", h.id, previous));
+    EXPECT_TRUE(held->MakeWritable("f", id, previous));
     EXPECT_EQ(test::Mode(f / "f"), GetParam().after);
     EXPECT_EQ(previous, GetParam().before);
-    EXPECT_TRUE(h.folder->RestoreAttributes("f", h.id, previous));
+    EXPECT_TRUE(held->RestoreAttributes("f", id, previous));
     EXPECT_EQ(test::Mode(f / "f"), GetParam().before);
 }
 
@@ -203,31 +252,50 @@ INSTANTIATE_TEST_SUITE_P(Modes, MakeWritable,
                                          ModeCase{0604, 0604}));
 
 TEST(MakeWritableRefuses, ALinkAndLeavesItsTargetAlone) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "target", "x", 0444);
     ASSERT_EQ(::symlink((f / "target").c_str(), (f / "link").c_str()), 0);
-    Held h = Hold(f.path, "target");
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    // Even given the identity of the target the link leads to.
+    const FileId id = test::IdOf(f / "target");
     std::uint32_t previous = 0;
     FileFacts facts;
-    EXPECT_EQ(h.folder->Inspect("link", facts).fault, Fault::NotRegular);
-    EXPECT_EQ(h.folder->MakeWritable("link", h.id, previous).fault, Fault::NotRegular);
-    EXPECT_EQ(h.folder->RestoreAttributes("link", h.id, 0).fault, Fault::NotRegular);
+    EXPECT_EQ(held->Inspect("link", facts).fault, Fault::NotRegular);
+    EXPECT_EQ(held->MakeWritable("link", id, previous).fault, Fault::NotRegular);
+    EXPECT_EQ(held->RestoreAttributes("link", id, 0).fault, Fault::NotRegular);
     EXPECT_EQ(test::Mode(f / "target"), 0444u);
 }
 
 TEST(MakeWritableRefuses, AFifoWithoutBlocking) {
-    Folder f;
+    TempFolder f;
     ASSERT_EQ(::mkfifo((f / "p").c_str(), 0444), 0);
-    Held h = Hold(f.path, "");
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
     std::uint32_t previous = 0;
-    EXPECT_EQ(h.folder->MakeWritable("p", FileId{}, previous).fault, Fault::NotRegular);
+    EXPECT_EQ(held->MakeWritable("p", test::IdOf(f / "p"), previous).fault, Fault::NotRegular);
     EXPECT_EQ(test::Mode(f / "p"), 0444u);
+}
+
+TEST(MakeWritableRefuses, AnotherFileUnderTheNameAndLeavesBothModes) {
+    TempFolder f;
+    test::Put(f / "f", "chosen", 0444);
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    const FileId id = test::Facts(*held, "f").id;
+    ASSERT_EQ(::rename((f / "f").c_str(), (f / "moved").c_str()), 0);
+    test::Put(f / "f", "stranger", 0444);
+    std::uint32_t previous = 0;
+    EXPECT_EQ(held->MakeWritable("f", id, previous).fault, Fault::Changed);
+    EXPECT_EQ(held->RestoreAttributes("f", id, 0).fault, Fault::Changed);
+    EXPECT_EQ(test::Mode(f / "f"), 0444u);
+    EXPECT_EQ(test::Mode(f / "moved"), 0444u);
 }
 
 // What real calls answer, through the one errno mapping.
 struct RealFault {
     const char* what;
-    std::function<Outcome(zk::Folder&, const FileId&)> call;
+    std::function<Outcome(zk::Folder&, const TempFolder&)> call;
     Fault fault;
     int code;
 };
@@ -235,37 +303,73 @@ struct RealFault {
 class RealFaults : public testing::TestWithParam<RealFault> {};
 
 TEST_P(RealFaults, MapToTheirFault) {
-    Folder f;
+    TempFolder f;
     test::Put(f / "file", "x");
-    Held h = Hold(f.path, "file");
-    const Outcome o = GetParam().call(*h.folder, h.id);
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    const test::Tree before = test::Snapshot(f.path);
+    const Outcome o = GetParam().call(*held, f);
     EXPECT_EQ(o.fault, GetParam().fault);
     EXPECT_EQ(o.code, GetParam().code);
-    EXPECT_EQ(test::Get(f / "file"), "x");
+    EXPECT_TRUE(test::SameTree(before, test::Snapshot(f.path)));
 }
 
-FileFacts g_facts;
+Outcome InspectName(zk::Folder& held, const std::string& name) {
+    FileFacts facts;
+    return held.Inspect(name, facts);
+}
+
+Outcome HoldPath(const std::string& path) {
+    LinuxFiles files;
+    std::unique_ptr<zk::Folder> folder;
+    const Outcome o = files.OpenFolder(path, folder);
+    if (o && !folder) return Fail(Fault::Other, -1);  // success must hold something
+    return o;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, RealFaults,
     testing::Values(
-        RealFault{"missing", [](zk::Folder& d, const FileId&) { return d.Inspect("none", g_facts); },
+        RealFault{"missing", [](zk::Folder& h, const TempFolder&) { return InspectName(h, "none"); },
                   Fault::NotFound, ENOENT},
         RealFault{"name_of_256_bytes",
-                  [](zk::Folder& d, const FileId&) { return d.Inspect(std::string(256, 'n'), g_facts); },
+                  [](zk::Folder& h, const TempFolder&) { return InspectName(h, std::string(256, 'n')); },
                   Fault::TooLong, ENAMETOOLONG},
         RealFault{"rename_onto_256_bytes",
-                  [](zk::Folder& d, const FileId& id) { return d.RenameNoReplace("file", std::string(256, 'n'), id); },
+                  [](zk::Folder& h, const TempFolder& f) {
+                      return h.RenameNoReplace("file", std::string(256, 'n'), test::IdOf(f / "file"));
+                  },
                   Fault::TooLong, ENAMETOOLONG},
         // A NUL would cut the name short at the system: here it would name "file".
         RealFault{"nul_inside",
-                  [](zk::Folder& d, const FileId&) { return d.Inspect(std::string("file\0x", 6), g_facts); },
+                  [](zk::Folder& h, const TempFolder&) { return InspectName(h, std::string("file\0x", 6)); },
                   Fault::BadName, EINVAL},
-        // A name is one name: a path inside it would leave the held folder.
-        RealFault{"path_for_a_name",
-                  [](zk::Folder& d, const FileId&) { return d.Inspect("../file", g_facts); },
+        RealFault{"rename_onto_nul_inside",
+                  [](zk::Folder& h, const TempFolder& f) {
+                      return h.RenameNoReplace("file", std::string("a1\0x", 4), test::IdOf(f / "file"));
+                  },
                   Fault::BadName, EINVAL},
-        RealFault{"dot_dot", [](zk::Folder& d, const FileId& id) { return d.RenameNoReplace("file", "..", id); },
+        // A name is one name: no way up or down out of the held folder.
+        RealFault{"path_as_name",
+                  [](zk::Folder& h, const TempFolder&) { return InspectName(h, "file/inside"); },
+                  Fault::BadName, EINVAL},
+        RealFault{"parent_as_name",
+                  [](zk::Folder& h, const TempFolder& f) {
+                      return h.RenameNoReplace("file", "../escaped", test::IdOf(f / "file"));
+                  },
+                  Fault::BadName, EINVAL},
+        RealFault{"dot_dot", [](zk::Folder& h, const TempFolder&) { return InspectName(h, ".."); },
+                  Fault::BadName, EINVAL},
+        RealFault{"empty_name", [](zk::Folder& h, const TempFolder&) { return InspectName(h, ""); },
+                  Fault::NotFound, ENOENT},
+        RealFault{"hold_a_file_as_folder",
+                  [](zk::Folder&, const TempFolder& f) { return HoldPath(f / "file"); }, Fault::NotFound,
+                  ENOENT},
+        RealFault{"hold_a_missing_folder",
+                  [](zk::Folder&, const TempFolder& f) { return HoldPath(f / "none"); }, Fault::NotFound,
+                  ENOENT},
+        RealFault{"hold_a_path_with_nul",
+                  [](zk::Folder&, const TempFolder& f) { return HoldPath(f.path + std::string("\0x", 2)); },
                   Fault::BadName, EINVAL}),
     [](const testing::TestParamInfo<RealFault>& i) { return std::string(i.param.what); });
 
@@ -273,6 +377,29 @@ TEST(DisplayName, TurnsBytesThatAreNoUtf8IntoReplacementCharacters) {
     LinuxFiles files;
     EXPECT_EQ(files.DisplayName("\xe9t\xe9.txt"), "\uFFFDt\uFFFD.txt");
     EXPECT_EQ(files.DisplayName("\xc3\xa9t\xc3\xa9"), "\xc3\xa9t\xc3\xa9");
+}
+
+// A FAT volume through FUSE knows neither RENAME_NOREPLACE nor hard links: the
+// rename still works there and still never replaces.
+TEST(RenameOnFuseFat, WorksAndNeverReplaces) {
+    test::Volume v(test::Volume::Kind::FuseFat, 16);
+    if (!v) GTEST_SKIP() << v.why;
+    test::Put(v.point + "/RAPPORT.DOC", "contenu");
+    test::Put(v.point + "/A1", "already here");
+    auto held = test::Hold(v.point);
+    ASSERT_TRUE(held);
+    const FileId id = test::Facts(*held, "RAPPORT.DOC").id;
+
+    const Outcome taken = held->RenameNoReplace("RAPPORT.DOC", "A1", id);
+    EXPECT_EQ(taken.fault, Fault::Exists);
+    EXPECT_EQ(taken.code, EEXIST);
+    EXPECT_EQ(test::Get(v.point + "/A1"), "already here");
+    EXPECT_EQ(test::Get(v.point + "/RAPPORT.DOC"), "contenu");
+
+    EXPECT_TRUE(held->RenameNoReplace("RAPPORT.DOC", "A2", id));
+    EXPECT_EQ(test::Get(v.point + "/A2"), "contenu");
+    EXPECT_FALSE(test::Exists(v.point + "/RAPPORT.DOC"));
+    EXPECT_EQ(test::Get(v.point + "/A1"), "already here");
 }
 
 }  // namespace
