@@ -22,7 +22,7 @@ namespace zk {
 namespace {
 
 using K = StartPath::Kind;
-using test::Folder;
+using test::TempFolder;
 
 std::string Real(const std::string& path) {
     std::unique_ptr<char, decltype(&free)> r(realpath(path.c_str(), nullptr), &free);
@@ -42,8 +42,8 @@ private:
 };
 
 TEST(ResolveStartPath, TellsFoldersFilesAndTheRestAsTheTableSays) {
-    Folder f("start");
-    Folder outside("outside");
+    TempFolder f("start");
+    TempFolder outside("outside");
     const std::string sub = f / "sous dossier";
     ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
     test::Put(f / "notes.txt", "abc");
