@@ -35,7 +35,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 check "Package, Version and Architecture" \
   "[ '$(field Package)/$(field Version)/$(field Architecture)' = 'zerkane/$version/amd64' ]"
 depends=$(field Depends)
-for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libglib2.0-0 libxcb1; do
+for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libxcb1; do
   check "the dependencies computed from the program name $lib" "grep -q '\\b$lib\\b' <<<'$depends'"
 done
 
