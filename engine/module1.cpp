@@ -32,11 +32,16 @@ private:
 
 }  // namespace
 
-void Module1::Choose(const std::string& folder, const std::string& name) {
+void Module1::Choose(const std::string& folder, const std::string& name, const FileId& listed) {
     Forget();
     chosen_.name = name;
     if (name.empty()) return;
     chosen_.held = files_.OpenFolder(folder, chosen_.folder);
+    if (chosen_.held && !(listed == FileId{})) {
+        FileId held;
+        chosen_.held = chosen_.folder->Identity(held);
+        if (chosen_.held && !(held == listed)) chosen_.held = Fail(Fault::Changed);
+    }
     if (chosen_.held) chosen_.held = chosen_.folder->Inspect(name, chosen_.facts);
     if (!chosen_.held) chosen_.folder.reset();
 }

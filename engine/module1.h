@@ -37,7 +37,9 @@ public:
     // The user chose `name` in the file list showing `folder`: the folder is held
     // and the file's identity taken now, so that the destruction reaches this file
     // and no other, whatever happens to the paths meanwhile.
-    void Choose(const std::string& folder, const std::string& name);
+    // `listed` is the folder's identity from the reading that showed the name (zero
+    // when the list cannot tell): a folder swapped since is not held.
+    void Choose(const std::string& folder, const std::string& name, const FileId& listed = {});
     // Lets the held folder go (the file list moved to another folder).
     void Forget();
 

@@ -164,15 +164,20 @@ Outcome DirModel::Open(const std::string& path) {
     return Outcome::Ok();
 }
 
-Outcome SharedListing::List(const std::string& folder, std::vector<FolderEntry>& entries) {
+Outcome SharedListing::Read(const std::string& folder, std::vector<FolderEntry>& entries,
+                            FileId* identity) {
     if (holds_ > 0 && kept_ && folder == folder_) {
         entries = entries_;
+        if (identity) *identity = identity_;
         return Outcome::Ok();
     }
-    if (Outcome o = system_.List(folder, entries); !o) return o;
+    FileId id;
+    if (Outcome o = system_.Read(folder, entries, &id); !o) return o;
+    if (identity) *identity = id;
     if (holds_ > 0) {
         folder_ = folder;
         entries_ = entries;
+        identity_ = id;
         kept_ = true;
     }
     return Outcome::Ok();
@@ -184,9 +189,10 @@ void SharedListing::Forget() {
     std::vector<FolderEntry>().swap(entries_);  // the memory too, not just the entries
 }
 
-Outcome FileModel::Read(const std::string& folder, std::vector<std::string>& names) {
+Outcome FileModel::Read(const std::string& folder, std::vector<std::string>& names,
+                        FileId& identity) {
     std::vector<FolderEntry> entries;
-    if (Outcome o = folders_.List(folder, entries); !o) return o;
+    if (Outcome o = folders_.Read(folder, entries, &identity); !o) return o;
     names.clear();
     names.reserve(entries.size());
     for (FolderEntry& e : entries)
@@ -197,8 +203,10 @@ Outcome FileModel::Read(const std::string& folder, std::vector<std::string>& nam
 
 Outcome FileModel::Open(const std::string& folder) {
     std::vector<std::string> names;
-    if (Outcome o = Read(folder, names); !o) return o;
+    FileId identity;
+    if (Outcome o = Read(folder, names, identity); !o) return o;
     path_ = folder;
+    identity_ = identity;
     names_ = std::move(names);
     selected_ = -1;
     return Outcome::Ok();
@@ -207,7 +215,12 @@ Outcome FileModel::Open(const std::string& folder) {
 void FileModel::Refresh() {
     const std::string keep = FileName();
     std::vector<std::string> names;
-    if (!Read(path_, names)) names.clear();
+    FileId identity;
+    if (!Read(path_, names, identity)) {
+        names.clear();
+        identity = FileId{};
+    }
+    identity_ = identity;
     names_ = std::move(names);
     selected_ = -1;
     if (keep.empty()) return;

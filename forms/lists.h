@@ -78,7 +78,8 @@ public:
     };
 
     char Separator() const override { return system_.Separator(); }
-    Outcome List(const std::string& folder, std::vector<FolderEntry>& entries) override;
+    Outcome Read(const std::string& folder, std::vector<FolderEntry>& entries,
+                 FileId* identity) override;
     std::vector<Volume> Volumes() override { return system_.Volumes(); }
     std::string CurrentFolder() override { return system_.CurrentFolder(); }
     Outcome DriveFolder(const std::string& drive, std::string& folder) override {
@@ -94,6 +95,7 @@ private:
     bool kept_ = false;
     std::string folder_;
     std::vector<FolderEntry> entries_;
+    FileId identity_;
 };
 
 // The file list: names of the folder's files sorted by name, hidden and system files
@@ -112,12 +114,16 @@ public:
     int Selected() const { return selected_; }
     void Select(int index);                   // -1 or out of range: none
     std::string FileName() const;             // selected name, empty when none
+    // The folder whose names are shown, as the system identified it when it read
+    // them; all zero when it could not say.
+    const FileId& Identity() const { return identity_; }
 
 private:
-    Outcome Read(const std::string& folder, std::vector<std::string>& names);
+    Outcome Read(const std::string& folder, std::vector<std::string>& names, FileId& identity);
 
     Folders& folders_;
     std::string path_;
+    FileId identity_;
     std::vector<std::string> names_;
     int selected_ = -1;
 };

@@ -86,7 +86,7 @@ void Form1::Dir1_Open(const std::string& path) {
 
 void Form1::File1_Click() {
     module.state.SelectedFileName = c_.File1.FileName();
-    module.Choose(c_.File1.Path(), module.state.SelectedFileName);
+    module.Choose(c_.File1.Path(), module.state.SelectedFileName, c_.File1.FolderIdentity());
     c_.Label1.SetVisible(false);
     c_.Label1.SetCaption("");
 }

@@ -22,8 +22,9 @@ public:
     StartFolders(Folders& system, std::string start) : system_(system), start_(std::move(start)) {}
 
     char Separator() const override { return system_.Separator(); }
-    Outcome List(const std::string& folder, std::vector<FolderEntry>& entries) override {
-        return system_.List(folder, entries);
+    Outcome Read(const std::string& folder, std::vector<FolderEntry>& entries,
+                 FileId* identity) override {
+        return system_.Read(folder, entries, identity);
     }
     std::vector<Volume> Volumes() override { return system_.Volumes(); }
     std::string CurrentFolder() override { return start_; }

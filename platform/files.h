@@ -76,6 +76,8 @@ public:
     virtual ~Folder() = default;
     // The folder's path as the lists showed it, for messages and the Recycle Bin.
     virtual const std::string& Path() const = 0;
+    // The held folder's own identity, as a folder listing reports it.
+    virtual Outcome Identity(FileId& id) const = 0;
     // What `name` is, links not followed; anything but a regular file gives
     // Fault::NotRegular.
     virtual Outcome Inspect(const std::string& name, FileFacts& facts) = 0;

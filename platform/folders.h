@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/outcome.h"
 
 namespace zk {
@@ -27,8 +28,13 @@ class Folders {
 public:
     virtual ~Folders() = default;
     virtual char Separator() const = 0;
-    // Every entry of the folder but "." and "..".
-    virtual Outcome List(const std::string& folder, std::vector<FolderEntry>& entries) = 0;
+    // Every entry of the folder but "." and ".."; `identity`, when given, gets the
+    // folder's own identity, from the same opening of it as the entries.
+    virtual Outcome Read(const std::string& folder, std::vector<FolderEntry>& entries,
+                         FileId* identity) = 0;
+    Outcome List(const std::string& folder, std::vector<FolderEntry>& entries) {
+        return Read(folder, entries, nullptr);
+    }
     virtual std::vector<Volume> Volumes() = 0;
     virtual std::string CurrentFolder() = 0;
     // The folder a bare drive opens at: the drive's current folder on Windows,

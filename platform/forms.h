@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/outcome.h"
 
 namespace zk {
@@ -75,6 +76,9 @@ public:
     virtual std::string Path() const = 0;
     virtual Outcome SetPath(const std::string& path) = 0;  // shows that folder, none selected
     virtual std::string FileName() const = 0;  // the selected name; empty when none
+    // The shown folder's identity from the reading of it that gave the names; all
+    // zero when unknown.
+    virtual FileId FolderIdentity() const { return {}; }
     // Selects the named file as a user's click would, raising Click; false when the
     // list does not show that name.
     virtual bool Choose(const std::string& name) = 0;

@@ -190,6 +190,13 @@ Outcome LinuxFolder::Held(const std::string& name, const FileId& id, int& fd, st
     return Outcome::Ok();
 }
 
+Outcome LinuxFolder::Identity(FileId& id) const {
+    struct stat st {};
+    if (::fstat(dir_, &st) != 0) return ErrnoFault(errno);
+    id = IdOf(st);
+    return Outcome::Ok();
+}
+
 Outcome LinuxFolder::Inspect(const std::string& name, FileFacts& facts) {
     if (Outcome o = CheckName(name); !o) return o;
     struct stat st {};

@@ -21,6 +21,7 @@ public:
     LinuxFolder& operator=(const LinuxFolder&) = delete;
 
     const std::string& Path() const override { return path_; }
+    Outcome Identity(FileId& id) const override;
     Outcome Inspect(const std::string& name, FileFacts& facts) override;
     Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override;
     Outcome RestoreAttributes(const std::string& name, const FileId& id,

@@ -214,11 +214,19 @@ bool UserVolume(const Mount& m) {
     return StartsWith(m.source, "/dev/") || NetworkType(m.type) || StartsWith(m.type, "fuse");
 }
 
-Outcome LinuxFolders::List(const std::string& folder, std::vector<FolderEntry>& entries) {
+Outcome LinuxFolders::Read(const std::string& folder, std::vector<FolderEntry>& entries,
+                           FileId* identity) {
     entries.clear();
     DirStream d(opendir(folder.c_str()));
     if (!d) return FromErrno(errno);
     const int fd = dirfd(d.get());
+    if (identity) {
+        // The very folder these names come from, whatever the path names later.
+        struct stat self {};
+        *identity = ::fstat(fd, &self) == 0
+                        ? FileId{static_cast<std::uint64_t>(self.st_dev), static_cast<std::uint64_t>(self.st_ino)}
+                        : FileId{};
+    }
     for (;;) {
         errno = 0;
         const dirent* e = readdir(d.get());

@@ -12,7 +12,7 @@ namespace zk::linuxfs {
 class LinuxFolders : public Folders {
 public:
     char Separator() const override { return '/'; }
-    Outcome List(const std::string& folder, std::vector<FolderEntry>& entries) override;
+    Outcome Read(const std::string& folder, std::vector<FolderEntry>& entries, FileId* identity) override;
     std::vector<Volume> Volumes() override;
     std::string CurrentFolder() override;
     Outcome DriveFolder(const std::string& drive, std::string& folder) override;

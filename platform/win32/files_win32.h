@@ -18,6 +18,10 @@ public:
           native_(std::move(nativeName)), flushable_(flushable) {}
 
     const std::string& Path() const override { return path_; }
+    Outcome Identity(FileId& id) const override {
+        id = id_;
+        return Outcome::Ok();
+    }
     Outcome Inspect(const std::string& name, FileFacts& facts) override;
     Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override;
     Outcome RestoreAttributes(const std::string& name, const FileId& id,

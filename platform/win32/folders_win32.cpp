@@ -8,6 +8,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/win32_fault.h"
+#include "platform/win32/win32_handle.h"
 
 namespace zk {
 
@@ -76,10 +77,23 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-Outcome Win32Folders::List(const std::string& folder, std::vector<FolderEntry>& entries) {
+Outcome Win32Folders::Read(const std::string& folder, std::vector<FolderEntry>& entries,
+                           FileId* identity) {
     entries.clear();
     std::wstring pattern = Widen(folder, CP_ACP);
     if (pattern.empty()) return Fail(Fault::NotFound, ERROR_PATH_NOT_FOUND);
+    if (identity) {
+        // The folder as the file operations will hold it, looked at just before
+        // its names: a folder swapped meanwhile no longer matches at the click.
+        *identity = FileId{};
+        Handle dir(CreateFileW(pattern.c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (dir && GetFileInformationByHandle(dir.get(), &info))
+            *identity = FileId{info.dwVolumeSerialNumber,
+                               (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    }
     if (pattern.back() != L'\\') pattern.push_back(L'\\');
     pattern.push_back(L'*');
 

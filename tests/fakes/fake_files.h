@@ -2,6 +2,7 @@
 // An in-memory folder tree with faults on demand, for the engine's tests.
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -78,6 +79,11 @@ class FakeFolder : public Folder {
 public:
     FakeFolder(FakeFiles& files, std::string path) : files_(files), path_(std::move(path)) {}
     const std::string& Path() const override { return path_; }
+    // As FakeFolders reports the folder it lists.
+    Outcome Identity(FileId& id) const override {
+        id = FileId{7, std::hash<std::string>{}(path_)};
+        return Outcome::Ok();
+    }
 
     Outcome Inspect(const std::string& name, FileFacts& facts) override {
         files_.Note("inspect " + At(name));

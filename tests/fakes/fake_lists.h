@@ -2,6 +2,7 @@
 // Doubles for the location lists and the window's other services: an in-memory
 // folder tree, the drive list, window placement and the About command.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -32,8 +33,9 @@ public:
     }
 
     char Separator() const override { return sep_; }
-    Outcome List(const std::string& folder, std::vector<FolderEntry>& entries) override {
+    Outcome Read(const std::string& folder, std::vector<FolderEntry>& entries, FileId* identity) override {
         ++lists;
+        if (identity) *identity = FileId{7, std::hash<std::string>{}(folder)};
         if (unreadable.count(folder)) return Fail(Fault::Denied, 5);
         auto it = folders.find(folder);
         if (it == folders.end()) return Fail(Fault::NotFound, 3);

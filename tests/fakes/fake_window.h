@@ -125,6 +125,8 @@ public:
         return Outcome::Ok();
     }
     std::string FileName() const override { return selected; }
+    FileId FolderIdentity() const override { return identity; }
+    FileId identity;  // zero: the list cannot tell
     bool Choose(const std::string& name) override {
         log_.push_back("File1 choose " + name);
         if (std::find(names.begin(), names.end(), name) == names.end()) return false;

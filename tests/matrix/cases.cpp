@@ -72,6 +72,23 @@ std::vector<Case> SharedCases() {
              if (!sys::SetReadOnly(c.In(kDoc))) c.Skip("cannot make it read-only");
              c.Standard();
          }},
+        // The list read the folder; before the click a twin folder takes its name.
+        // The click holds the folder the path names now, which is not the one listed.
+        {"folder swapped for a twin between the listing and the click", Expect::Nothing,
+         NotDestroyed(Fault::Changed),
+         [](Ctx& c) {
+             c.Chosen(kDoc, kBody);
+             c.Begin();
+             c.Open(c.Sandbox());
+             c.World([&] {
+                 if (!sys::Move(c.Sandbox(), c.Sandbox() + ".ailleurs")) c.Skip("cannot rename the folder");
+                 sys::MakeFolder(c.Sandbox());
+                 sys::Put(c.In(kDoc), Pattern("jumeau", 40));
+                 c.Guard(c.In(kDoc));
+             });
+             c.Click(kDoc);
+             c.Destroy();
+         }},
         {"chosen file replaced by another under its name after the click", Expect::Nothing,
          NotDestroyed(Fault::Changed),
          [](Ctx& c) {

@@ -87,6 +87,7 @@ public:
     std::string Path() const override { return model.Path(); }
     Outcome SetPath(const std::string& path) override { return model.Open(path); }
     std::string FileName() const override { return model.FileName(); }
+    FileId FolderIdentity() const override { return model.Identity(); }
     void Refresh() override { model.Refresh(); }
     bool Select(const std::string& name);  // false when the list does not show it
     bool Choose(const std::string& name) override {

@@ -70,6 +70,7 @@ public:
 
     Folder& Real() { return *real_; }
     const std::string& Path() const override { return real_->Path(); }
+    Outcome Identity(FileId& id) const override { return real_->Identity(id); }
     Outcome Inspect(const std::string& name, FileFacts& facts) override {
         if (Fails(Step::Inspect)) return FaultOf(Step::Inspect);
         return real_->Inspect(name, facts);
@@ -151,9 +152,10 @@ public:
     FaultFolders(Folders& real, const FaultPlan& plan) : real_(real), plan_(plan) {}
 
     char Separator() const override { return real_.Separator(); }
-    Outcome List(const std::string& folder, std::vector<FolderEntry>& entries) override {
+    Outcome Read(const std::string& folder, std::vector<FolderEntry>& entries,
+                 FileId* identity) override {
         if (plan_.unreadable.count(folder)) return Fail(Fault::Io, 5);
-        return real_.List(folder, entries);
+        return real_.Read(folder, entries, identity);
     }
     std::vector<Volume> Volumes() override { return real_.Volumes(); }
     std::string CurrentFolder() override { return real_.CurrentFolder(); }

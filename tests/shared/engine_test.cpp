@@ -434,6 +434,27 @@ TEST(DestroyChosen, OutcomeAndMessageFollowWhatHappenedToTheChosenFile) {
     }
 }
 
+TEST(DestroyChosen, AFolderThatIsNotTheOneListedIsNotHeld) {
+    Rig r;
+    r.files.Add(kDoc, "abc");
+    r.file.selected = "rapport.doc";
+    r.m.state.SelectedFileName = "rapport.doc";
+    r.m.Choose(r.file.path, "rapport.doc", FileId{7, 1});  // the list read another folder
+    r.m.DestroySelectedFile();
+    EXPECT_EQ(r.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Changed)));
+    EXPECT_EQ(r.files.Bytes(kDoc), "abc");
+    EXPECT_TRUE(r.shell.recycled.empty());
+
+    // The same folder as listed is held.
+    Rig same;
+    same.files.Add(kDoc, "abc");
+    same.file.selected = "rapport.doc";
+    same.m.state.SelectedFileName = "rapport.doc";
+    same.m.Choose(same.file.path, "rapport.doc", FileId{7, std::hash<std::string>{}(same.file.path)});
+    same.m.DestroySelectedFile();
+    EXPECT_EQ(same.label.Caption(), "rapport.doc a été détruit");
+}
+
 TEST(DestroyChosen, AFileThatCouldNotBeHeldAtItsClickIsNotTouched) {
     Rig r;
     r.files.Add(kDoc, "abc");

@@ -143,6 +143,7 @@ public:
     std::string Path() const override { return model_.Path(); }
     Outcome SetPath(const std::string& path) override;
     std::string FileName() const override { return model_.FileName(); }
+    FileId FolderIdentity() const override { return model_.Identity(); }
     bool Choose(const std::string& name) override;
     void Refresh() override;
     const FileModel& Model() const { return model_; }

@@ -277,6 +277,7 @@ public:
         return Outcome::Ok();
     }
     std::string FileName() const override { return model_.FileName(); }
+    FileId FolderIdentity() const override { return model_.Identity(); }
     bool Choose(const std::string& name) override {
         const std::vector<std::string>& names = model_.Names();
         const auto it = std::find(names.begin(), names.end(), name);

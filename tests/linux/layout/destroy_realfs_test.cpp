@@ -55,6 +55,7 @@ public:
     RecordingFolder(std::unique_ptr<Folder> real, std::vector<Layout>& seen)
         : real_(std::move(real)), seen_(seen) {}
     const std::string& Path() const override { return real_->Path(); }
+    Outcome Identity(FileId& id) const override { return real_->Identity(id); }
     Outcome Inspect(const std::string& name, FileFacts& facts) override {
         return real_->Inspect(name, facts);
     }

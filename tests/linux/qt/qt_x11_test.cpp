@@ -104,6 +104,7 @@ private:
         SlowFolder(std::unique_ptr<Folder> real, const bool& slow) : real_(std::move(real)), slow_(slow) {}
         Folder& Real() { return *real_; }
         const std::string& Path() const override { return real_->Path(); }
+        Outcome Identity(FileId& id) const override { return real_->Identity(id); }
         Outcome Inspect(const std::string& n, FileFacts& f) override { return real_->Inspect(n, f); }
         Outcome MakeWritable(const std::string& n, const FileId& id, std::uint32_t& p) override {
             return real_->MakeWritable(n, id, p);
