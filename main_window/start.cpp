@@ -3,6 +3,21 @@
 namespace zk {
 
 void CheckListable(StartPath& start, Folders& folders) {
+    if (start.kind == StartPath::Kind::None) {
+        // No path: the lists show the current folder, which must say why it shows
+        // nothing when it cannot be read (too deep for the system, removed, closed).
+        const std::string current = folders.CurrentFolder();
+        std::vector<FolderEntry> entries;
+        if (current.empty()) {
+            start.kind = StartPath::Kind::NoCurrent;
+            return;
+        }
+        if (const Outcome o = folders.List(current, entries); !o) {
+            start.kind = StartPath::Kind::Unlisted;
+            start.why = o;
+        }
+        return;
+    }
     if (!start.Opens()) return;
     std::vector<FolderEntry> entries;
     if (const Outcome o = folders.List(start.folder, entries); !o) {

@@ -18,6 +18,8 @@ struct StartPath {
         Refused,  // the system would not say what it is (why tells)
         Special,  // a pipe, socket or device
         Link,     // a symbolic link to a file: not followed, nothing is chosen
+        Unlisted, // no path, and the current folder cannot be listed (why tells)
+        NoCurrent,  // no path, and the system cannot name the current folder
     };
     Kind kind = Kind::None;
     std::string folder;  // absolute, system bytes

@@ -291,7 +291,8 @@ std::string LinuxFolders::CurrentFolder() {
             buffer.resize(std::char_traits<char>::length(buffer.data()));
             return buffer;
         }
-        if (errno != ERANGE) return "/";  // the folder was removed under us
+        // Removed under us, or deeper than the system can name: no folder to show.
+        if (errno != ERANGE) return {};
         buffer.resize(buffer.size() * 2);
     }
 }

@@ -82,6 +82,7 @@ TEST(CheckListable, RefusesAFolderTheListsCannotReadAndLeavesTheRest) {
         StartPath in;
         K kind;
         Fault fault;
+        std::string current = "C:\\Docs";  // the process's folder
     };
     const std::vector<Case> cases = {
         {{K::Folder, "C:\\Docs", "", {}}, K::Folder, Fault::None},
@@ -90,9 +91,13 @@ TEST(CheckListable, RefusesAFolderTheListsCannotReadAndLeavesTheRest) {
         {{K::File, "C:\\Secret", "b.txt", {}}, K::Refused, Fault::Denied},
         {{K::Missing, "", "", {}}, K::Missing, Fault::None},
         {{K::None, "", "", {}}, K::None, Fault::None},
+        // No path given: the current folder itself must be readable, and nameable.
+        {{K::None, "", "", {}}, K::Unlisted, Fault::Denied, "C:\\Secret"},
+        {{K::None, "", "", {}}, K::NoCurrent, Fault::None, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.in.folder + "|" + c.in.name);
+        SCOPED_TRACE(c.in.folder + "|" + c.in.name + "|" + c.current);
+        folders.current = c.current;
         StartPath s = c.in;
         CheckListable(s, folders);
         EXPECT_EQ(s.kind, c.kind);
@@ -184,6 +189,10 @@ TEST(Form1Open, OpensOnTheFolderChoosesTheFileOrSaysWhyAsTheTableSays) {
          "Le chemin donné au démarrage n'est ni un dossier ni un fichier ordinaire"},
         {"a link to a file", {K::Link, "", "", {}}, false, "", "", 0, 1,
          "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même"},
+        {"no path, the current folder unreadable", {K::Unlisted, "", "", Fail(Fault::Denied, 13)}, false,
+         "", "", 0, 1, "Le dossier courant ne peut pas être lu : accès refusé"},
+        {"no path, the current folder unnamed (removed, too deep)", {K::NoCurrent, "", "", {}}, false,
+         "", "", 0, 1, "Le dossier courant est introuvable ou trop profond"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
