@@ -1,0 +1,233 @@
+// A file that another program keeps appending to while it is destroyed: the
+// appender is a child process writing through its own descriptor, and what it
+// wrote must either be overwritten too, or the label must not say "détruit".
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/messages.h"
+#include "engine/module1.h"
+#include "platform/system.h"
+#include "tests/fakes/fake_window.h"
+#include "tests/linux/platform/support.h"
+
+namespace zk {
+namespace {
+
+using test::TempFolder;
+using test::Trash;
+
+// A child that appends a line each time it is asked through its pipe, or without
+// pause once it is told to run free.
+class Appender {
+public:
+    explicit Appender(const std::string& path) {
+        int cmd[2], ack[2];
+        if (::pipe(cmd) != 0 || ::pipe(ack) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(cmd[1]);
+            ::close(ack[0]);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+            (void)!::write(ack[1], fd >= 0 ? "k" : "e", 1);
+            const std::string line = "ligne ajoutée en clair par un autre programme\n";
+            char c;
+            while (::read(cmd[0], &c, 1) == 1) {
+                if (c == 'f')
+                    for (;;) (void)!::write(fd, line.data(), line.size());
+                (void)!::write(fd, line.data(), line.size());
+                (void)!::write(ack[1], "k", 1);
+            }
+            ::_exit(0);
+        }
+        ::close(cmd[0]);
+        ::close(ack[1]);
+        cmd_ = cmd[1];
+        ack_ = ack[0];
+        char opened = 'e';
+        if (::read(ack_, &opened, 1) != 1 || opened != 'k') {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    ~Appender() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(cmd_);
+        ::close(ack_);
+    }
+    // One line appended, and written, before this returns.
+    void Once() {
+        char c = 'o';
+        (void)!::write(cmd_, &c, 1);
+        (void)!::read(ack_, &c, 1);
+    }
+    void Free() {
+        const char c = 'f';
+        (void)!::write(cmd_, &c, 1);
+    }
+    bool Started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+    int cmd_ = -1, ack_ = -1;
+};
+
+// The system's files, with a hook called after each block written.
+class Hooked final : public Files {
+public:
+    Hooked(std::function<void(int)> afterWrite) : real_(MakeSystemFiles()), hook_(std::move(afterWrite)) {}
+    char Separator() const override { return real_->Separator(); }
+    std::string DisplayName(const std::string& n) const override { return real_->DisplayName(n); }
+    Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override {
+        std::unique_ptr<Folder> real;
+        const Outcome o = real_->OpenFolder(path, real);
+        if (o) folder = std::make_unique<HookedFolder>(std::move(real), *this);
+        return o;
+    }
+
+    class HookedFile final : public OpenFile {
+    public:
+        HookedFile(std::unique_ptr<OpenFile> real, Hooked& owner) : real_(std::move(real)), owner_(owner) {}
+        Outcome Length(std::int64_t& l) override { return real_->Length(l); }
+        Outcome WriteAt(std::int64_t at, const char* data, std::size_t size, std::size_t& written) override {
+            const Outcome o = real_->WriteAt(at, data, size, written);
+            owner_.hook_(owner_.writes_++);
+            return o;
+        }
+        Outcome Flush() override { return real_->Flush(); }
+        Outcome Where(Layout& l) override { return real_->Where(l); }
+        Outcome Close() override { return real_->Close(); }
+
+    private:
+        std::unique_ptr<OpenFile> real_;
+        Hooked& owner_;
+    };
+    class HookedFolder final : public Folder {
+    public:
+        HookedFolder(std::unique_ptr<Folder> real, Hooked& owner) : real_(std::move(real)), owner_(owner) {}
+        Folder& Real() { return *real_; }
+        const std::string& Path() const override { return real_->Path(); }
+        Outcome Identity(FileId& id) const override { return real_->Identity(id); }
+        Outcome Inspect(const std::string& n, FileFacts& f) override { return real_->Inspect(n, f); }
+        Outcome MakeWritable(const std::string& n, const FileId& id, std::uint32_t& p) override {
+            return real_->MakeWritable(n, id, p);
+        }
+        Outcome RestoreAttributes(const std::string& n, const FileId& id, std::uint32_t p) override {
+            return real_->RestoreAttributes(n, id, p);
+        }
+        Outcome RenameNoReplace(const std::string& a, const std::string& b, const FileId& id) override {
+            return real_->RenameNoReplace(a, b, id);
+        }
+        Outcome OpenForOverwrite(const std::string& n, const FileId& id, std::unique_ptr<OpenFile>& f) override {
+            std::unique_ptr<OpenFile> real;
+            const Outcome o = real_->OpenForOverwrite(n, id, real);
+            if (o) f = std::make_unique<HookedFile>(std::move(real), owner_);
+            return o;
+        }
+
+    private:
+        std::unique_ptr<Folder> real_;
+        Hooked& owner_;
+    };
+
+private:
+    std::unique_ptr<Files> real_;
+    std::function<void(int)> hook_;
+    int writes_ = 0;
+};
+
+class UnwrapShell final : public Shell {
+public:
+    Outcome DeleteToRecycleBin(Folder& f, const std::string& n, const FileId& id, Disposal& d) override {
+        auto* hooked = dynamic_cast<Hooked::HookedFolder*>(&f);
+        return real_->DeleteToRecycleBin(hooked ? hooked->Real() : f, n, id, d);
+    }
+    Outcome OpenWebAddress(const std::string& a) override { return real_->OpenWebAddress(a); }
+
+private:
+    std::unique_ptr<Shell> real_ = MakeSystemShell();
+};
+
+struct Controls {
+    fake::Log log;
+    fake::FakeApp app{log};
+    fake::FakeDirList dir{log, ""};
+    fake::FakeFileList list{log, ""};
+    fake::FakeProgress progress{log};
+    fake::FakeLabel label{log, "Label1"};
+};
+
+class Growing : public testing::Test {
+protected:
+    void SetUp() override { Trash::Clear(); }
+    void TearDown() override { Trash::Clear(); }
+};
+
+// Appended during the first three blocks, then quiet: every byte, the appended
+// ones too, is a space in the Trash.
+TEST_F(Growing, WhatIsAppendedDuringTheRunIsOverwrittenToo) {
+    TempFolder f;
+    const std::string path = f / "journal.log";
+    const std::int64_t start = 3 * static_cast<std::int64_t>(Module1::kBlock);
+    test::Put(path, std::string(static_cast<std::size_t>(start), 'x'));
+    Appender appender(path);
+    ASSERT_TRUE(appender.Started());
+    Controls r;
+    Hooked files([&](int write) {
+        if (write < 3) appender.Once();
+    });
+    UnwrapShell shell;
+    Module1 m{EngineWindow{r.app, r.dir, r.list, r.progress, r.label}, files, shell};
+    r.dir.path = r.list.path = f.path;
+    r.list.selected = m.state.SelectedFileName = "journal.log";
+    m.Choose(f.path, "journal.log");
+    m.DestroySelectedFile();
+
+    EXPECT_EQ(r.label.Caption(), "journal.log a été détruit");
+    const auto entries = Trash::Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const auto bytes = test::Get(Trash::FilePath(entries[0]));
+    ASSERT_TRUE(bytes);
+    EXPECT_GT(static_cast<std::int64_t>(bytes->size()), start);  // it did grow
+    EXPECT_EQ(bytes->find_first_not_of(' '), std::string::npos);
+}
+
+// An appender that never stops: the label says it keeps growing, nothing goes to
+// the Trash under "détruit", and the file stays as a1 for the user to see.
+TEST_F(Growing, AFileThatNeverStopsGrowingIsNotCalledDestroyed) {
+    TempFolder f;
+    const std::string path = f / "journal.log";
+    test::Put(path, std::string(Module1::kBlock, 'x'));
+    Appender appender(path);
+    ASSERT_TRUE(appender.Started());
+    Controls r;
+    Hooked files([&](int write) {
+        if (write == 0) appender.Free();
+        else appender.Once();
+    });
+    UnwrapShell shell;
+    Module1 m{EngineWindow{r.app, r.dir, r.list, r.progress, r.label}, files, shell};
+    r.dir.path = r.list.path = f.path;
+    r.list.selected = m.state.SelectedFileName = "journal.log";
+    m.Choose(f.path, "journal.log");
+    m.DestroySelectedFile();
+
+    EXPECT_EQ(r.label.Caption(), text::StillGrowing("journal.log", "a1"));
+    EXPECT_TRUE(Trash::Entries().empty());
+    EXPECT_TRUE(test::Exists(f / "a1"));
+    EXPECT_EQ(r.app.beeps, 1);
+}
+
+}  // namespace
+}  // namespace zk
