@@ -102,8 +102,10 @@ public:
 
     // The separator that joins a folder and a name.
     virtual char Separator() const = 0;
-    // Holds the folder at path (a final link is not followed). A path or, later, a
-    // name that the system would read as another one is refused with BadName.
+    // Holds the folder at path, as the folder lists opened it (a link to a folder is
+    // that folder; the click compares the held folder's identity with the listed
+    // one). A path or, later, a name that the system would read as another one is
+    // refused with BadName.
     virtual Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) = 0;
     // A name as a person reads it, in UTF-8.
     virtual std::string DisplayName(const std::string& name) const = 0;
