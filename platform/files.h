@@ -16,10 +16,13 @@
 
 namespace zk {
 
-// Identifies one file on one volume (device and inode; volume serial and file index).
+// Identifies one file on one volume (device and inode; volume serial and file index),
+// and when the system keeps one, its birth time: an inode number freed and given to
+// a new file is then another identity.
 struct FileId {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    std::uint64_t birth = 0;  // nanoseconds; 0 where unknown
     friend bool operator==(const FileId&, const FileId&) = default;
 };
 

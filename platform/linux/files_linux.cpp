@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -73,7 +74,8 @@ std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 Outcome Check(int fd, const FileId* expected, struct stat& st) {
     if (::fstat(fd, &st) != 0) return ErrnoFault(errno);
     if (!S_ISREG(st.st_mode)) return Fail(Fault::NotRegular);
-    const FileId id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    FileId id;
+    if (Outcome o = FileIdentity(fd, "", AT_EMPTY_PATH, id); !o) return o;
     if (expected && !(id == *expected)) return Fail(Fault::Changed);
     return Outcome::Ok();
 }
@@ -129,6 +131,22 @@ private:
 };
 
 }  // namespace
+
+Outcome FileIdentity(int dir, const char* name, int flags, FileId& id, std::uint32_t* links,
+                     bool* regular) {
+    struct statx sx {};
+    if (::statx(dir, name, flags | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_NLINK | STATX_BTIME,
+                &sx) != 0)
+        return ErrnoFault(errno);
+    id.volume = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    id.index = sx.stx_ino;
+    id.birth = (sx.stx_mask & STATX_BTIME)
+                   ? static_cast<std::uint64_t>(sx.stx_btime.tv_sec) * 1000000000u + sx.stx_btime.tv_nsec
+                   : 0;
+    if (links) *links = sx.stx_nlink;
+    if (regular) *regular = S_ISREG(sx.stx_mode);
+    return Outcome::Ok();
+}
 
 Outcome ErrnoFault(int e) {
     switch (e) {
@@ -199,11 +217,11 @@ Outcome LinuxFolder::Identity(FileId& id) const {
 
 Outcome LinuxFolder::Inspect(const std::string& name, FileFacts& facts) {
     if (Outcome o = CheckName(name); !o) return o;
-    struct stat st {};
-    if (::fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return ErrnoFault(errno);
-    if (!S_ISREG(st.st_mode)) return Fail(Fault::NotRegular);
-    facts.id = IdOf(st);
-    facts.links = static_cast<std::uint32_t>(st.st_nlink);
+    bool regular = false;
+    FileFacts seen;
+    if (Outcome o = FileIdentity(dir_, name.c_str(), 0, seen.id, &seen.links, &regular); !o) return o;
+    if (!regular) return Fail(Fault::NotRegular);
+    facts = seen;
     return Outcome::Ok();
 }
 
@@ -300,8 +318,8 @@ Outcome LinuxFolder::RenameNoReplace(const std::string& from, const std::string&
     Fd held(raw);
     if (Outcome o = MoveNoReplace(dir_, from, dir_, to); !o) return o;
     // Swapped between the look and the move: put back what was moved, untouched.
-    struct stat now {};
-    if (::fstatat(dir_, to.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !(IdOf(now) == id)) {
+    FileId now;
+    if (!FileIdentity(dir_, to.c_str(), 0, now) || !(now == id)) {
         (void)MoveNoReplace(dir_, to, dir_, from);
         return Fail(Fault::Changed);
     }

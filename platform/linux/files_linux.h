@@ -50,6 +50,11 @@ public:
     std::string DisplayName(const std::string& name) const override;
 };
 
+// The identity of dir/name (links not followed; with AT_EMPTY_PATH and "", of dir
+// itself), with the birth time where the file system keeps one.
+Outcome FileIdentity(int dir, const char* name, int flags, FileId& id,
+                     std::uint32_t* links = nullptr, bool* regular = nullptr);
+
 // The one place where an errno value becomes a Fault; the code keeps the errno.
 Outcome ErrnoFault(int error);
 

@@ -277,9 +277,8 @@ Outcome LinuxShell::DeleteToRecycleBin(Folder& held, const std::string& name, co
         return o.code == EXDEV ? Fail(Fault::Unavailable, EXDEV) : o;
     }
     // Swapped between the look and the move: the stranger goes back where it was.
-    struct stat moved {};
-    if (::fstatat(bin.files.get(), entry.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 ||
-        moved.st_dev != st.st_dev || moved.st_ino != st.st_ino) {
+    FileId moved;
+    if (!FileIdentity(bin.files.get(), entry.c_str(), 0, moved) || !(moved == id)) {
         (void)MoveNoReplace(bin.files.get(), entry, dir, name);
         dropInfo();
         return Fail(Fault::Changed);

@@ -404,3 +404,36 @@ TEST(RenameOnFuseFat, WorksAndNeverReplaces) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// A file removed and a new one made under the same name, which the file system
+// gives the freed inode number: the birth time tells them apart.
+TEST(Identity, ANewFileUnderAReusedInodeNumberIsAnotherFile) {
+    test::TempFolder f;
+    test::Put(f / "rapport.doc", "le choisi");
+    auto held = test::Hold(f.path);
+    ASSERT_TRUE(held);
+    const FileId chosen = test::Facts(*held, "rapport.doc").id;
+    if (chosen.birth == 0) GTEST_SKIP() << "this file system keeps no birth time";
+    struct stat first {};
+    ASSERT_EQ(::lstat((f / "rapport.doc").c_str(), &first), 0);
+    ASSERT_EQ(::unlink((f / "rapport.doc").c_str()), 0);
+    bool reused = false;
+    for (int i = 0; i < 200 && !reused; ++i) {
+        test::Put(f / "rapport.doc", "un intrus");
+        struct stat now {};
+        ASSERT_EQ(::lstat((f / "rapport.doc").c_str(), &now), 0);
+        reused = now.st_ino == first.st_ino;
+        if (!reused) ASSERT_EQ(::rename((f / "rapport.doc").c_str(), (f / ("autre" + std::to_string(i))).c_str()), 0);
+    }
+    if (!reused) GTEST_SKIP() << "the file system gave no freed inode number back";
+    std::unique_ptr<OpenFile> file;
+    EXPECT_EQ(held->OpenForOverwrite("rapport.doc", chosen, file).fault, Fault::Changed);
+    EXPECT_FALSE(test::Facts(*held, "rapport.doc").id == chosen);
+    EXPECT_EQ(test::Get(f / "rapport.doc"), "un intrus");
+}
+
+}  // namespace
+}  // namespace zk

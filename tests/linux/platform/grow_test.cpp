@@ -66,7 +66,7 @@ public:
         ::close(cmd_);
         ::close(ack_);
     }
-    // One line appended, and written, before this returns.
+    // One line appended, and written, before this returns. Not after Free().
     void Once() {
         char c = 'o';
         (void)!::write(cmd_, &c, 1);
@@ -212,9 +212,9 @@ TEST_F(Growing, AFileThatNeverStopsGrowingIsNotCalledDestroyed) {
     Appender appender(path);
     ASSERT_TRUE(appender.Started());
     Controls r;
+    // From the first block on it writes without pause; it is never asked again.
     Hooked files([&](int write) {
         if (write == 0) appender.Free();
-        else appender.Once();
     });
     UnwrapShell shell;
     Module1 m{EngineWindow{r.app, r.dir, r.list, r.progress, r.label}, files, shell};

@@ -269,9 +269,9 @@ FileFacts Facts(zk::Folder& folder, const std::string& name) {
 }
 
 FileId IdOf(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return {};
-    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    FileId id;
+    if (!linuxfs::FileIdentity(AT_FDCWD, path.c_str(), 0, id)) return {};
+    return id;
 }
 
 namespace {
@@ -291,7 +291,7 @@ void Walk(const std::string& root, const std::string& relative, Tree& tree) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) continue;
         Node node;
-        node.id = FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        node.id = IdOf(path);
         std::ostringstream what;
         what << std::oct << (st.st_mode & 07777) << " ";
         if (S_ISREG(st.st_mode)) {
