@@ -740,6 +740,26 @@ TEST_F(AboutWindowTest, ShowsItsItemsInTheirColours) {
     EXPECT_EQ(Differences(s, 272, 248, skull), 0);
 }
 
+// The author line shows whole: one line, and nothing of it reaches the label's top
+// row, where the label's edge would cut it (an accent on a capital letter would).
+TEST_F(AboutWindowTest, AuthorLineShowsWhole) {
+    const ControlDesign* d = FrmAboutDesign().Find("Label13");
+    ASSERT_TRUE(d);
+    const RECT r = About()->PixelRect(*d);
+    // The line above shares that row, and its descenders reach it.
+    About()->LabelNamed("Label10").SetVisible(false);
+    const Shot s = Capture(about_);
+    const COLORREF face = RGB(224, 224, 224);
+    const int width = r.right - r.left;
+    EXPECT_EQ(s.Count(RECT{r.left, r.top, r.right, r.top + 1}, face), width);
+    EXPECT_LT(s.Count(RECT{r.left, r.top + 1, r.right, r.bottom}, face), width * (r.bottom - r.top - 1) - 50)
+        << "the line is drawn";
+    // One line: nothing below the first line's height.
+    const int line = 13;  // the 8.25 pt font's cell
+    EXPECT_EQ(s.Count(RECT{r.left, r.top + line + 1, r.right, r.bottom}, face),
+              width * (r.bottom - r.top - line - 1));
+}
+
 TEST_F(AboutWindowTest, LinkLightsUnderThePointerAndTheSurfaceTakesTheFrameAway) {
     Move(about_, 280, 388);
     Shot s = Capture(about_);
