@@ -138,6 +138,7 @@ private:
     Art& art_;
     Folders* folders_;
     FormHooks hooks_;
+    Window owner_;  // the borderless window's hidden owner; goes after it
     Window hwnd_;
     Window tooltip_;
     std::vector<std::unique_ptr<Surface>> surfaces_;
