@@ -71,7 +71,7 @@ constexpr ControlDesign kControls[] = {
      .wordWrap = true},
     {.name = "Label13", .kind = Kind::Label, .container = kAbout,
      .left = 2880, .top = 5160, .width = 2415, .height = 255,
-     .text = "Équipe Zerkane, 2026", .fontSize = 8.25, .wordWrap = true},
+     .text = "Atelier Zerkane, 2026", .fontSize = 8.25, .wordWrap = true},
     // Reaches one pixel row into the link label, and takes the pointer there.
     {.name = "Label14", .kind = Kind::Label, .container = kAbout,
      .left = 2880, .top = 5400, .width = 2415, .height = 255,

@@ -21,7 +21,9 @@ printf 'Budget' > "$work/root/work/Documents/budget.xls"
 printf 'Notes' > "$work/root/work/Documents/notes.txt"
 
 start_x wm
-trap 'stop_x "$prefix"; rm -rf "$work"' EXIT
+# The prefix is the GUI tests' own: its drive E: goes with the folder it showed, or
+# their drive list would hold a drive that cannot be read.
+trap 'stop_x "$prefix"; rm -f "$prefix/dosdevices/e:"; rm -rf "$work"' EXIT
 start_zerkane "$prefix" "$exe" "$work/root"
 
 shot() {  # shot NAME X Y W H: a part of the screen

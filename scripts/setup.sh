@@ -14,7 +14,7 @@ test_pkgs=(
   googletest libgtest-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386
-  xvfb xauth x11-utils xdotool openbox imagemagick fonts-wine
+  xvfb xauth x11-utils xdotool openbox fluxbox imagemagick fonts-wine
   fonts-liberation fonts-dejavu-core
   python3 python3-pil
   dpkg-dev lintian appstream file man-db weston xwayland

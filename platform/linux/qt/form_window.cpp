@@ -420,6 +420,7 @@ void FormWindow::Show() {
         w.setGeometry(Px(design_.left), Px(design_.top), Px(design_.clientWidth),
                       Px(design_.clientHeight));
     KeepOffTaskbar(&w);
+    if (design_.border == Border::FixedTool) MakeToolWindow(&w);
     if (design_.title.empty()) ClearTitle(&w);
     w.show();
     // A window the program opens is the one the user works in next, as a newly

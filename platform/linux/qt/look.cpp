@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QString>
 #include <cmath>
+#include <string>
 
 namespace zk::qtui {
 namespace {
@@ -65,6 +66,14 @@ QPixmap Picture(std::string_view name) {
 }
 
 QIcon WindowIcon(std::string_view name) {
+    // Qt's ICO reader leaves out the AND mask of 24-bit entries, so their transparent
+    // ground would turn black: the PNG copies of the same pictures keep it.
+    QIcon icon;
+    for (const char* size : {"-16", "-32"}) {
+        const QString png = ArtPath(std::string(name) + size, "png");
+        if (QFile::exists(png)) icon.addFile(png);
+    }
+    if (!icon.isNull()) return icon;
     const QString path = FindArt(name);
     return path.isEmpty() ? QIcon() : QIcon(path);
 }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <qdrawutil.h>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -93,20 +94,26 @@ private:
     int height_;
 };
 
+// The sunken edge of the classic lists, in the application's light and shadow.
+void UseListEdge(QWidget* w) {
+    QPalette edge = w->palette();
+    edge.setColor(QPalette::Light, Qt::white);
+    edge.setColor(QPalette::Dark, QColor(128, 128, 128));
+    w->setPalette(edge);
+}
+
 void SetUpList(QListView* list, FormWindow& form, const ControlDesign& c, int rowHeight) {
     list->setFont(DesignFont(form.Design(), c));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new RowDelegate(rowHeight, list));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A name longer than the list is cut at its edge, with no ellipsis.
+    list->setTextElideMode(Qt::ElideNone);
     list->setFocusPolicy(Qt::StrongFocus);
-    // The sunken edge of the classic lists, in the application's light and shadow.
     list->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     list->setLineWidth(2);
-    QPalette edge = list->palette();
-    edge.setColor(QPalette::Light, Qt::white);
-    edge.setColor(QPalette::Dark, QColor(128, 128, 128));
-    list->setPalette(edge);
+    UseListEdge(list);
     list->setCursor(DesignCursor(c.cursor));
     UseListColours(list, c);
     KeepScrollBarsPlain(list);
@@ -259,7 +266,9 @@ DriveCombo::DriveCombo(FormWindow& form, const ControlDesign& design, Folders& f
     : QComboBox(parent), form_(form), design_(design) {
     const std::vector<Volume> volumes = folders.Volumes();
     items_ = DriveItems(volumes, folders);
-    for (const DriveItem& item : items_) addItem(QString::fromStdString(item.text));
+    const QIcon drive(DrivePicture());
+    setIconSize(QSize(16, 8));
+    for (const DriveItem& item : items_) addItem(drive, QString::fromStdString(item.text));
     chosen_ = DriveIndex(volumes, folders.CurrentFolder(), folders.Separator());
     setCurrentIndex(chosen_);
 
@@ -267,6 +276,7 @@ DriveCombo::DriveCombo(FormWindow& form, const ControlDesign& design, Folders& f
     setFont(font);
     view()->setFont(font);
     setFocusPolicy(Qt::StrongFocus);
+    UseListEdge(this);
     UseListColours(this, design);
     UseListColours(view(), design);
     const QCursor cursor = DesignCursor(design.cursor);
@@ -280,6 +290,45 @@ DriveCombo::DriveCombo(FormWindow& form, const ControlDesign& design, Folders& f
         chosen_ = index;
         form_.Deliver(design_.name, Event::Change);
     });
+}
+
+QPixmap DriveCombo::DrivePicture() {
+    QPixmap pm(16, 8);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.fillRect(0, 0, 16, 8, QColor(64, 64, 64));
+    p.fillRect(1, 1, 14, 6, QColor(192, 192, 192));
+    p.fillRect(11, 4, 3, 2, QColor(0, 128, 0));
+    return pm;
+}
+
+void DriveCombo::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect all = rect();
+    qDrawShadePanel(&p, all, palette(), true, kEdge);
+    const QRect inside = all.adjusted(kEdge, kEdge, -kEdge, -kEdge);
+
+    // The drop button: a raised face with its arrow, as the scroll bars' buttons have.
+    const QRect button(inside.right() - kButtonWidth + 1, inside.top(), kButtonWidth, inside.height());
+    const QPalette plain = QGuiApplication::palette();
+    qDrawWinButton(&p, button, plain, false, &plain.brush(QPalette::Button));
+    const QPoint tip(button.center().x() + 1, button.center().y() + 2);
+    for (int row = 0; row < 4; ++row)
+        p.fillRect(tip.x() - row, tip.y() - row, 2 * row + 1, 1, plain.color(QPalette::ButtonText));
+
+    // The chosen drive on the list's ground, highlighted while the list has the focus.
+    const QRect field(inside.left(), inside.top(), button.left() - inside.left(), inside.height());
+    p.fillRect(field, ToColor(design_.backColor));
+    const int index = currentIndex();
+    if (index < 0) return;
+    const bool lit = hasFocus();
+    const QRect row = field.adjusted(1, 1, -1, -1);
+    if (lit) p.fillRect(row, palette().color(QPalette::Highlight));
+    p.drawPixmap(row.left() + 2, row.top() + (row.height() - 8) / 2, DrivePicture());
+    p.setFont(font());
+    p.setPen(lit ? palette().color(QPalette::HighlightedText) : ToColor(design_.foreColor));
+    p.drawText(row.adjusted(kTextLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               itemText(index));
 }
 
 std::string DriveCombo::Drive() const {

@@ -94,10 +94,21 @@ private:
     QElapsedTimer sinceRepaint_;
 };
 
+// The drive list in the lists' own look: a sunken edge, the flat field in the
+// design's colours with the drive's picture and name, and a plain drop button.
 class DriveCombo final : public QComboBox, public DriveList {
 public:
+    static constexpr int kEdge = 2;          // the sunken edge, as the other lists have
+    static constexpr int kButtonWidth = 16;  // the drop button inside the edge
+    static constexpr int kTextLeft = 22;     // the name, right of the drive's picture
+
     DriveCombo(FormWindow& form, const ControlDesign& design, Folders& folders, QWidget* parent);
     std::string Drive() const override;
+    // A drive as the list draws it beside its name (16 x 8, with its light).
+    static QPixmap DrivePicture();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     FormWindow& form_;

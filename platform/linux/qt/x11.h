@@ -9,9 +9,13 @@ namespace zk::qtui {
 // Keeps a top-level window out of task bars and pagers. Call before it is shown.
 void KeepOffTaskbar(QWidget* window);
 
-// Gives a top-level window a title that is really empty: with an empty title Qt
-// would show the program's name. Call after any change of the title.
+// Gives a top-level window a title that shows nothing: with an empty title Qt would
+// show the program's name, and some window managers a name of their own. Call after any change of the title.
 void ClearTitle(QWidget* window);
+
+// Frames a top-level window as a fixed tool window: title bar with the close button
+// only, no minimise or maximise. Call after the window exists, before it is shown.
+void MakeToolWindow(QWidget* window);
 
 // Sends what is waiting for the X server now, for changes made while the program
 // is busy and no event loop runs (pointer shape, repaints).

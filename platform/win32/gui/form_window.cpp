@@ -211,9 +211,15 @@ void FormWindow::CreateTopLevel() {
     if (design_.border == Border::None) {
         // Made as an overlapped window for the system's default position, which
         // pop-ups do not get, then stripped of every frame. No task-bar button.
+        // Owned by a hidden window: an unowned tool window is, for X window managers
+        // (through Wine), an ordinary window left out of the task bar, which openbox
+        // does not give the keyboard to when it opens; an owned one is a dialog, which
+        // it does. The owner is never shown and changes nothing on Windows.
+        owner_.Reset(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", nullptr, WS_POPUP, 0, 0, 0, 0,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
         hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, cls.c_str(), title.c_str(),
                                WS_OVERLAPPED | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, w,
-                               h, nullptr, nullptr, GetModuleHandleW(nullptr), s);
+                               h, owner_.get(), nullptr, GetModuleHandleW(nullptr), s);
         SetWindowLongW(hwnd, GWL_STYLE, WS_POPUP | WS_CLIPCHILDREN);
         SetWindowPos(hwnd, nullptr, 0, 0, w, h,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -143,6 +143,7 @@ private:
     Folders* folders_;
     std::unique_ptr<SharedListing> listing_;
     FormHooks hooks_;
+    Window owner_;  // the borderless window's hidden owner; goes after it
     Window hwnd_;
     Window tooltip_;
     std::vector<std::unique_ptr<Surface>> surfaces_;

@@ -119,6 +119,21 @@ private slots:
         QVERIFY(qtest::CountColour(img, r, back, 8) < r.width() * r.height());
     }
 
+    // The author line shows whole: one line, and nothing of it reaches the label's top
+    // row, where the label's edge would cut it (an accent on a capital letter would).
+    void authorLineShowsWhole() {
+        const ControlDesign* d = FrmAboutDesign().Find("Label13");
+        QVERIFY(d);
+        QCOMPARE(F().Painted("Label13")->Lines().size(), 1);
+        const QRect r = PixelRect(*d);
+        // The line above shares that row, and its descenders reach it.
+        F().LabelNamed("Label10").SetVisible(false);
+        const QImage img = qtest::Grab(W());
+        QCOMPARE(qtest::CountColour(img, QRect(r.left(), r.top(), r.width(), 1), kFace, 0), r.width());
+        const QRect body(r.left(), r.top() + 1, r.width(), r.height() - 1);
+        QVERIFY(qtest::CountColour(img, body, kFace, 0) < body.width() * body.height() - 50);
+    }
+
     void theSecondTitleLiesOverTheFirst() {
         const QImage img = qtest::Grab(W());
         const QRect title(200, 8, 169, 33);

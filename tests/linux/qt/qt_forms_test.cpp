@@ -506,6 +506,65 @@ private slots:
         QCOMPARE(rec_.Count("Drive1 Change"), 1);
     }
 
+    // The drive list looks like the two other lists: their sunken edge, a flat field
+    // in their colours, the drive's picture before its name; a plain drop button.
+    void driveListLook() {
+        const QImage img = qtest::Grab(W());
+        const QRect drive(40, 80, 177, 21), files(232, 80, 209, 188);
+        const int e = DriveCombo::kEdge;
+        // The edge, pixel for pixel as File1's: its top left and bottom right corners.
+        for (int i = 0; i < e; ++i) {
+            QCOMPARE(img.pixel(drive.left() + i, drive.top() + i), img.pixel(files.left() + i, files.top() + i));
+            QCOMPARE(img.pixel(drive.right() - i, drive.bottom() - i),
+                     img.pixel(files.right() - i, files.bottom() - i));
+        }
+        // The field's first and last rows inside the edge, left of the button, are the
+        // list colour and nothing else: no gradient, no frame of the style's own.
+        const QColor ground(0x40, 0x40, 0x40);
+        const int fieldRight = drive.right() - e - DriveCombo::kButtonWidth;
+        for (int y : {drive.top() + e, drive.bottom() - e})
+            QCOMPARE(qtest::CountColour(img, QRect(drive.left() + e, y, fieldRight - drive.left() - e + 1, 1),
+                                        ground, 0),
+                     fieldRight - drive.left() - e + 1);
+        // The drive's picture, then its name in the list's text colour.
+        const QRect picture(drive.left() + e + 1, drive.top() + e, 20, drive.height() - 2 * e);
+        QVERIFY(qtest::CountColour(img, picture, QColor(192, 192, 192), 0) >= 40);
+        QVERIFY(qtest::CountColour(img, picture, QColor(0, 128, 0), 0) >= 4);
+        const QRect name(drive.left() + e + DriveCombo::kTextLeft, drive.top() + e, 40, drive.height() - 2 * e);
+        QVERIFY(qtest::CountColour(img, name, QColor(0xC0, 0xFF, 0xFF), 40) >= 5);
+        // The button's arrow.
+        const QRect button(fieldRight + 1, drive.top() + e, DriveCombo::kButtonWidth, drive.height() - 2 * e);
+        QVERIFY(qtest::CountColour(img, button, QColor(0, 0, 0), 0) >= 7);
+        // With the focus, the chosen drive is highlighted, as a list's chosen row.
+        At("Drive1")->setFocus();
+        const QImage lit = qtest::Grab(W());
+        QVERIFY(qtest::CountColour(lit, name, QColor(0, 0, 128), 0) > 100);
+        // Each drive of the open list has its picture too.
+        auto& drives = form_->DriveListNamed("Drive1");
+        for (int i = 0; i < drives.count(); ++i) QVERIFY(!drives.itemIcon(i).isNull());
+    }
+
+    // A name longer than a list is cut at the list's edge, as the other build's lists
+    // do, with no ellipsis: its letters run on to the last column.
+    void longNamesAreClipped() {
+        auto& files = form_->FileListNamed("File1");
+        folders_->folders["/home/ann/docs"].push_back(fake::File(std::string(60, 'M') + ".txt"));
+        files.Refresh();
+        QCoreApplication::processEvents();  // the list lays its rows out
+        const QList<QListWidgetItem*> found =
+            files.findItems(QStringLiteral("MMM"), Qt::MatchStartsWith);
+        QCOMPARE(found.size(), 1);
+        QListWidgetItem* item = found.front();
+        const QImage img = files.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect row = files.visualItemRect(item);
+        QVERIFY(row.right() >= files.viewport()->width() - 1);
+        // The last columns of the row, above the dots an ellipsis would put on the
+        // baseline: letters reach up there.
+        const int ascent = QFontMetrics(files.font()).ascent();
+        const QRect end(files.viewport()->width() - 8, row.top() + 2, 8, ascent - 4);
+        QVERIFY(qtest::CountColour(img, end, QColor(0xC0, 0xFF, 0xFF), 60) > 8);
+    }
+
     void progressBar_data() {
         QTest::addColumn<double>("max");
         QTest::addColumn<double>("value");

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -26,7 +27,7 @@ QString g_root;  // the private home and the folder the program starts in, benea
 
 const QByteArray kSecret = "tout ce qui doit disparaitre\n";
 
-bool WindowManager() { return qgetenv("ZK_X11_WM") == "openbox"; }
+bool WindowManager() { return qgetenv("ZK_X11_WM") != "none"; }
 
 QString Run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -148,6 +149,32 @@ private:
     std::unique_ptr<Files> real_;
 };
 
+// The pictures of _NET_WM_ICON as the X server holds them: width, height, then
+// width x height ARGB pixels, for each size.
+struct IconPicture {
+    int width = 0, height = 0;
+    QList<quint32> argb;
+};
+QList<IconPicture> Icons(WId id) {
+    const QString out = Run(QStringLiteral("xprop"), {"-id", QString::number(id), "-notype", "-f",
+                                                      "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
+    QList<quint32> values;
+    const qsizetype eq = out.indexOf(QLatin1Char('='));
+    if (eq < 0) return {};
+    for (const QString& v : out.mid(eq + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        values << v.trimmed().toUInt();
+    QList<IconPicture> icons;
+    for (qsizetype at = 0; at + 2 <= values.size();) {
+        IconPicture icon{int(values[at]), int(values[at + 1]), {}};
+        const qsizetype n = qsizetype(icon.width) * icon.height;
+        if (n <= 0 || at + 2 + n > values.size()) return {};
+        icon.argb = values.mid(at + 2, n);
+        icons << icon;
+        at += 2 + n;
+    }
+    return icons;
+}
+
 }  // namespace
 
 class X11Test : public QObject {
@@ -204,6 +231,23 @@ private slots:
         QVERIFY(Property(Id(), "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
         QVERIFY(Property(Id(), "_NET_FRAME_EXTENTS").contains(QStringLiteral("0, 0, 0, 0")));
         QVERIFY(Property(Id(), "_NET_WM_ICON").contains(QStringLiteral("32 x 32")));
+        // The shredder on a transparent ground, at each size: clear corners, an opaque
+        // body, as the desktop draws it over its own colours.
+        const QList<IconPicture> icons = Icons(Id());
+        QVERIFY(!icons.isEmpty());
+        for (const IconPicture& icon : icons) {
+            const int w = icon.width, h = icon.height;
+            for (qsizetype corner : {qsizetype(0), qsizetype(w - 1), qsizetype(w) * (h - 1),
+                                     qsizetype(w) * h - 1})
+                QCOMPARE(icon.argb[corner] >> 24, 0u);
+            int clear = 0, opaque = 0;
+            for (quint32 px : icon.argb) {
+                clear += (px >> 24) == 0;
+                opaque += (px >> 24) == 0xFF;
+            }
+            QVERIFY2(clear > w * h / 10 && opaque > w * h / 4,
+                     qPrintable(QStringLiteral("%1 x %2: %3 clear, %4 opaque").arg(w).arg(h).arg(clear).arg(opaque)));
+        }
         QCOMPARE(W().frameGeometry().size(), QSize(469, 379));
         QTRY_COMPARE(QApplication::focusWidget(), F().Widget("Dir1"));
     }
@@ -321,6 +365,46 @@ private slots:
         QVERIFY(Above(Id(), about.winId()));
         QCOMPARE(about.geometry().topLeft(), QPoint(156, 121));
         about.close();
+    }
+
+    // The About window's frame as the window manager makes it: a fixed tool window
+    // with the close button only, and a title that shows nothing.
+    void aboutWindowFrame() {
+        if (!WindowManager()) QSKIP("needs a window manager");
+        PointerTo(QPoint(20, 20));
+        PointerTo(QPoint(90, 47));
+        QTRY_VERIFY(!F().IsVisible("ImAlire1"));
+        Click();
+        // A window closed before stays the current one until the next opening.
+        QTRY_VERIFY(main_->AboutWindows().Current() &&
+                    main_->AboutWindows().Current()->Form().Window().isVisible());
+        QWidget& about = main_->AboutWindows().Current()->Form().Window();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const WId id = about.winId();
+        QTRY_VERIFY(Property(id, "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')));
+        QTRY_VERIFY(Property(id, "_NET_WM_ALLOWED_ACTIONS").contains(QLatin1Char('=')));
+
+        QVERIFY(Property(id, "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY")));
+        // What the window manager offers for it.
+        const QString actions = Property(id, "_NET_WM_ALLOWED_ACTIONS");
+        for (const char* offered : {"_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MOVE"})
+            QVERIFY2(actions.contains(QLatin1String(offered)), qPrintable(actions));
+        for (const char* refused : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                    "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE",
+                                    "_NET_WM_ACTION_FULLSCREEN"})
+            QVERIFY2(!actions.contains(QLatin1String(refused)), qPrintable(actions));
+        QVERIFY(Property(id, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+        // Blank titles: nothing for the title bar to write, and no name of the window
+        // manager's own either.
+        static const QRegularExpression blank(QStringLiteral("= \"\\s*\"\n?$"));
+        for (const char* title : {"WM_NAME", "_NET_WM_NAME"})
+            QVERIFY2(blank.match(Property(id, title)).hasMatch(), qPrintable(Property(id, title)));
+        // The title the window manager shows, where it says so.
+        const QString visible = Property(id, "_NET_WM_VISIBLE_NAME");
+        QVERIFY2(!visible.contains(QLatin1Char('"')) || blank.match(visible).hasMatch(),
+                 qPrintable(visible));
+        about.close();
+        QTRY_VERIFY(!about.isVisible());
     }
 
     void dragWithoutAWindowManager() {

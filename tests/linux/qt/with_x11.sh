@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs one command in a private X server (Xvfb, on a display it picks itself) under the
 # openbox window manager, then stops both. With --no-wm the display has no window
-# manager. The command sees ZK_X11_WM=openbox or none.
+# manager; with --fluxbox, fluxbox manages it instead. The command sees
+# ZK_X11_WM=openbox, fluxbox or none.
 set -uo pipefail
 
 wm=openbox
-if [ "${1:-}" = "--no-wm" ]; then
-  wm=none
-  shift
-fi
+case "${1:-}" in
+  --no-wm) wm=none; shift ;;
+  --fluxbox) wm=fluxbox; shift ;;
+esac
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -37,16 +38,25 @@ mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 export ZK_X11_WM=$wm
 
-if [ "$wm" = openbox ]; then
-  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+if [ "$wm" != none ]; then
+  if [ "$wm" = openbox ]; then
+    XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/wm.log" 2>&1 &
+  else
+    # A private home for its settings; no wallpaper, whose setter would open a window
+    # to complain that it has no image viewer.
+    mkdir -p "$work/wmhome/.fluxbox"
+    printf 'background: none\n' >"$work/wmhome/.fluxbox/overlay"
+    printf 'session.styleOverlay: %s\n' "$work/wmhome/.fluxbox/overlay" >"$work/wmhome/.fluxbox/init"
+    HOME="$work/wmhome" fluxbox -rc "$work/wmhome/.fluxbox/init" >"$work/wm.log" 2>&1 &
+  fi
   wm_pid=$!
   for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
   if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    echo "openbox did not start:" >&2
-    cat "$work/openbox.log" >&2
+    echo "$wm did not start:" >&2
+    cat "$work/wm.log" >&2
     exit 1
   fi
 fi

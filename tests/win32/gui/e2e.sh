@@ -25,7 +25,20 @@ start_x wm || exit 1
 trap 'stop_x "$prefix"' EXIT
 start_zerkane "$prefix" "$exe" "$work/root" || exit 1
 
-# Open the folder: "e:\", "work", then "dossier".
+# The keyboard reaches the program from its start, before any click: End and Enter in
+# the folder list, which has the focus, open "dossier", and File1 shows its files.
+active=$(xprop -root _NET_ACTIVE_WINDOW)
+check "the main window is the active one at start ($active)" \
+  grep -qi "$(printf '0x%x' "$zk_win")\$" <<<"$active"
+files_shot() { import -window root -crop "209x188+$((zk_x + 232))+$((zk_y + 80))" +repage "$1"; }
+files_shot "$work/files-before.png"
+xdotool key End Return
+sleep 0.8
+files_shot "$work/files-after.png"
+changed=$(compare -metric AE "$work/files-before.png" "$work/files-after.png" null: 2>&1 || true)
+check "keys typed at start open a folder ($changed pixels of File1 change)" test "${changed%%.*}" -gt 100 2>/dev/null
+
+# Open the folder again, by the pointer: "e:\", "work", then "dossier".
 zk_double_click $(zk_dir_row 2)
 zk_click $(zk_file_row 0)
 zk_move $ZK_SURFACE

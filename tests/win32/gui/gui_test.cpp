@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -784,6 +786,26 @@ TEST_F(AboutWindowTest, ShowsItsItemsInTheirColours) {
     EXPECT_EQ(Differences(s, 272, 248, skull), 0);
 }
 
+// The author line shows whole: one line, and nothing of it reaches the label's top
+// row, where the label's edge would cut it (an accent on a capital letter would).
+TEST_F(AboutWindowTest, AuthorLineShowsWhole) {
+    const ControlDesign* d = FrmAboutDesign().Find("Label13");
+    ASSERT_TRUE(d);
+    const RECT r = About()->PixelRect(*d);
+    // The line above shares that row, and its descenders reach it.
+    About()->LabelNamed("Label10").SetVisible(false);
+    const Shot s = Capture(about_);
+    const COLORREF face = RGB(224, 224, 224);
+    const int width = r.right - r.left;
+    EXPECT_EQ(s.Count(RECT{r.left, r.top, r.right, r.top + 1}, face), width);
+    EXPECT_LT(s.Count(RECT{r.left, r.top + 1, r.right, r.bottom}, face), width * (r.bottom - r.top - 1) - 50)
+        << "the line is drawn";
+    // One line: nothing below the first line's height.
+    const int line = 13;  // the 8.25 pt font's cell
+    EXPECT_EQ(s.Count(RECT{r.left, r.top + line + 1, r.right, r.bottom}, face),
+              width * (r.bottom - r.top - line - 1));
+}
+
 TEST_F(AboutWindowTest, LinkLightsUnderThePointerAndTheSurfaceTakesTheFrameAway) {
     Move(about_, 280, 388);
     Shot s = Capture(about_);
@@ -913,6 +935,87 @@ TEST(ProgramFile, VersionInformationReadsBack) {
         MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, 128);
         EXPECT_EQ(std::wstring(back), expected) << c.name << " (ANSI)";
     }
+}
+
+// Every resource the system finds in a module, by type ("#3") and language.
+struct ResourceWalk {
+    struct Resource {
+        std::string type;
+        LANGID language;
+    };
+    std::vector<std::string> types;
+    std::vector<Resource> found;
+    std::string type;  // the type being walked
+
+    static std::string TypeName(LPCWSTR type) {
+        std::string ascii;
+        if (IS_INTRESOURCE(type)) return ascii.append("#").append(std::to_string(reinterpret_cast<ULONG_PTR>(type)));
+        for (const wchar_t* c = type; *c; ++c) ascii += static_cast<char>(*c);
+        return ascii;
+    }
+    static BOOL CALLBACK OnType(HMODULE m, LPWSTR t, LONG_PTR p) {
+        auto* w = reinterpret_cast<ResourceWalk*>(p);
+        w->type = TypeName(t);
+        w->types.push_back(w->type);
+        EnumResourceNamesW(m, t, OnName, p);
+        return TRUE;
+    }
+    static BOOL CALLBACK OnName(HMODULE m, LPCWSTR t, LPWSTR name, LONG_PTR p) {
+        EnumResourceLanguagesW(m, t, name, OnLanguage, p);
+        return TRUE;
+    }
+    static BOOL CALLBACK OnLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR p) {
+        auto* w = reinterpret_cast<ResourceWalk*>(p);
+        w->found.push_back({w->type, language});
+        return TRUE;
+    }
+};
+
+// The delivered file, read back as it lies on the disk: stripped (no debug sections,
+// no symbol table) and every resource filed under French, as its version block is.
+TEST(ProgramFile, IsStrippedAndItsResourcesAreFrench) {
+    const std::string image = ReadAll(gZerkane);
+    ASSERT_GT(image.size(), 0x200u) << gZerkane;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+    ASSERT_EQ(dos->e_magic, IMAGE_DOS_SIGNATURE);
+    ASSERT_LT(static_cast<std::size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS32), image.size());
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(image.data() + dos->e_lfanew);
+    ASSERT_EQ(nt->Signature, IMAGE_NT_SIGNATURE);
+    EXPECT_EQ(nt->FileHeader.NumberOfSymbols, 0u);
+    // Names longer than eight characters ("/4") are offsets into the string table,
+    // which follows the symbols.
+    const std::size_t strings = nt->FileHeader.PointerToSymbolTable +
+                                std::size_t(nt->FileHeader.NumberOfSymbols) * IMAGE_SIZEOF_SYMBOL;
+    const auto* section = IMAGE_FIRST_SECTION(nt);
+    std::vector<std::string> names;
+    for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+        const auto* raw = reinterpret_cast<const char*>(section[i].Name);
+        std::string name(raw, strnlen(raw, IMAGE_SIZEOF_SHORT_NAME));
+        if (name.size() > 1 && name[0] == '/') {
+            const std::size_t at = strings + std::stoul(name.substr(1));
+            ASSERT_TRUE(nt->FileHeader.PointerToSymbolTable && at < image.size()) << name;
+            name = image.c_str() + at;
+        }
+        names.push_back(name);
+    }
+    for (const std::string& name : names) EXPECT_NE(name.rfind(".debug", 0), 0u) << name;
+    EXPECT_NE(std::find(names.begin(), names.end(), ".rsrc"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), ".eh_frame"), names.end()) << "long names read";
+
+    ResourceWalk walk;
+    const std::wstring exe = Wide(gZerkane);
+    const HMODULE file = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(file);
+    EnumResourceTypesW(file, ResourceWalk::OnType, reinterpret_cast<LONG_PTR>(&walk));
+    FreeLibrary(file);
+
+    for (LPCWSTR wanted : {RT_ICON, RT_GROUP_ICON, RT_CURSOR, RT_GROUP_CURSOR, RT_BITMAP, RT_VERSION})
+        EXPECT_NE(std::find(walk.types.begin(), walk.types.end(), ResourceWalk::TypeName(wanted)),
+                  walk.types.end())
+            << "no resource of type " << ResourceWalk::TypeName(wanted);
+    ASSERT_FALSE(walk.found.empty());
+    for (const ResourceWalk::Resource& r : walk.found)
+        EXPECT_EQ(r.language, MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)) << "a resource of type " << r.type;
 }
 
 TEST(ProgramFile, FirstIconIsTheShredder) {
