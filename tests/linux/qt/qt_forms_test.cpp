@@ -551,12 +551,13 @@ private slots:
         folders_->folders["/home/ann/docs"].push_back(fake::File(std::string(60, 'M') + ".txt"));
         files.Refresh();
         QCoreApplication::processEvents();  // the list lays its rows out
-        const QList<QListWidgetItem*> found =
-            files.findItems(QStringLiteral("MMM"), Qt::MatchStartsWith);
+        const QModelIndexList found = files.model()->match(files.model()->index(0, 0), Qt::DisplayRole,
+                                                           QStringLiteral("MMM"), -1, Qt::MatchStartsWith);
         QCOMPARE(found.size(), 1);
-        QListWidgetItem* item = found.front();
+        files.scrollTo(found.front());
+        QCoreApplication::processEvents();
         const QImage img = files.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect row = files.visualItemRect(item);
+        const QRect row = files.visualRect(found.front());
         QVERIFY(row.right() >= files.viewport()->width() - 1);
         // The last columns of the row, above the dots an ellipsis would put on the
         // baseline: letters reach up there.
