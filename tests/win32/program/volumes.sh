@@ -2,13 +2,14 @@
 # volumes.sh ZERKANE_EXE DRAWINGS_EXE BELL_WATCH WORKDIR
 # Zerkane.exe under Wine in Xvfb with openbox, on two volumes of the Linux host
 # reached through Wine's drive Z: (the host's whole tree): a btrfs image on a loop
-# device and a tmpfs, both mounted in a folder the program starts in. The program learns the host's file system from its
-# mount table: on btrfs the label must say the file was emptied but its old content
-# may stay on the disk, with a beep. On tmpfs Wine's Recycle Bin takes the file all
-# the same (into the home Trash): the ordinary text, no beep. Driven by real pointer input; the label is
-# compared with the expected drawing made from the exe's own background, the beeps
-# counted, and the files found where Wine's Recycle Bin puts them. Needs root (loop
-# device, mounts); skipped with the reason otherwise.
+# device and a tmpfs, both mounted in the folder the program starts in. The program
+# learns the host's file system from its mount table: on btrfs the label must say
+# the file was emptied but its old content may stay on the disk, with a beep. On
+# tmpfs Wine's Recycle Bin takes the file all the same (into the home Trash): the
+# ordinary text, no beep. Driven by real pointer input; the label is compared with
+# the expected drawing made from the exe's own background, the beeps counted, and
+# the files found where Wine's Recycle Bin puts them. Needs root (loop device,
+# mounts); skipped with the reason otherwise.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 gui=$here/../gui
