@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# volumes.sh ZERKANE LOOK BELLS FAILURES
+#
+# The zerkane program, run by with_x11.sh (Xvfb, openbox), on two volumes a user's
+# folders may lie on, each mounted inside the user's home: a btrfs image on a loop
+# device and a tmpfs. On btrfs the file system writes the spaces beside the old
+# blocks: the label must say the file was emptied but its old content may stay on
+# the disk, with a beep, and the emptied file goes to that volume's own Trash. A
+# tmpfs takes no Trash: the emptied file is removed for good, the label says so,
+# and no emptied file is left anywhere. Driven by real pointer input; the label is
+# read from the screen against the backend's own drawing of the expected text, the
+# bells are counted. Needs root (loop device, mounts); skipped with the reason
+# otherwise. The program runs as an ordinary user.
+set -uo pipefail
+zerkane=$1 look=$2 bells=$3 failures=$4
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+[ "$(id -u)" -eq 0 ] || skip "not root: loop devices cannot be attached nor volumes mounted"
+[ -e /dev/loop-control ] || skip "no loop devices (/dev/loop-control)"
+PATH=$PATH:/usr/sbin:/sbin
+for tool in losetup mount umount mkfs.btrfs setpriv; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+grep -qw btrfs /proc/filesystems || modprobe btrfs 2>/dev/null ||
+  skip "this kernel has no btrfs"
+
+root=$(mktemp -d)
+chmod 755 "$root"
+started=()  # pids of the processes this run started
+mounts=()   # mount points, innermost last
+loop=""     # the loop device attached
+cleanup() {
+  local p i
+  for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
+  # A process still in a mounted folder would hold the volume.
+  for p in "${started[@]}"; do
+    for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.05; done
+  done
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
+  done
+  [ -n "$loop" ] && losetup -d "$loop"
+  rm -rf "$root"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  mkdir -p "$failures" && import -silent -window root "$failures/screen.png" 2>/dev/null &&
+    echo "screen: $failures/screen.png" >&2
+  [ -s "$root/log" ] && { echo "program's output:" >&2; cat "$root/log" >&2; }
+  exit 1
+}
+ok() { echo "ok: $*"; }
+
+# ---- the user, the home and the volumes ----
+
+user=65534
+as_user=(setpriv --reuid=$user --regid=$user --clear-groups --)
+home=$root/home
+data=$home/.local/share
+trash=$data/Trash
+desk=$home/bureau          # the folder the program is started in
+cow=$desk/disque           # the btrfs volume
+ram=$desk/memoire          # the tmpfs
+mkdir -p "$data" "$cow" "$ram" "$root/run"
+
+# 120 MiB: about the least mkfs.btrfs accepts; the image file stays sparse.
+truncate -s 120M "$root/btrfs.img" || fail "cannot make the image file"
+out=$(mkfs.btrfs -q "$root/btrfs.img" 2>&1) || fail "mkfs.btrfs: $out"
+loop=$(losetup --find --show "$root/btrfs.img" 2>&1) || { loop=""; skip "no free loop device: $loop"; }
+out=$(mount "$loop" "$cow" 2>&1) || fail "cannot mount the btrfs image: $out"
+mounts+=("$cow")
+out=$(mount -t tmpfs -o size=8m,mode=755 zerkane-test "$ram" 2>&1) || fail "cannot mount a tmpfs: $out"
+mounts+=("$ram")
+[ "$(stat -f -c %T "$cow")" = btrfs ] || fail "$cow is $(stat -f -c %T "$cow"), not btrfs"
+[ "$(stat -f -c %T "$ram")" = tmpfs ] || fail "$ram is $(stat -f -c %T "$ram"), not tmpfs"
+
+# Lines found nowhere else, so that a copy of the old content would show.
+unique() {  # path tag
+  local i
+  for i in $(seq 2000); do printf 'zerkane %s %s ligne %05d\n' "$2" "$$" "$i"; done >"$1"
+}
+unique "$cow/compte.txt" btrfs
+unique "$ram/secret.txt" tmpfs
+length_cow=$(stat -c %s "$cow/compte.txt")
+cp "$ram/secret.txt" "$root/secret.kept"
+chown -R $user:$user "$home" "$root/run"
+chmod 700 "$root/run"
+"${as_user[@]}" test -w "$cow" -a -w "$ram" || fail "the ordinary user cannot write into the volumes"
+
+user_env=(env HOME="$home" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$root/run")
+
+# ---- watching the program ----
+
+"$bells" watch >"$root/bells" &
+started+=($!)
+for _ in $(seq 100); do grep -q ready "$root/bells" && break; sleep 0.05; done
+grep -q ready "$root/bells" || fail "cannot watch the bells"
+marks=0
+expect_bells() {  # count after-what
+  "$bells" mark || fail "cannot ring the marker bell"
+  marks=$((marks + 1))
+  for _ in $(seq 200); do [ "$(grep -c mark "$root/bells")" -ge $marks ] && break; sleep 0.05; done
+  local n
+  n=$(awk -v m=$marks '$0 == "mark" { n++; next } n == m - 1 && $0 == "bell" { c++ } END { print c + 0 }' \
+        "$root/bells")
+  [ "$n" -eq "$1" ] || fail "$2: $n bells instead of $1"
+}
+
+pid="" win="" X=0 Y=0
+start() {  # command..., run in the current folder
+  "$@" >"$root/log" 2>&1 &
+  started+=($!)
+  win=$(timeout 10 xdotool search --sync --name '^Form1$' | head -1) || fail "no window named Form1"
+  pid=$(xprop -id "$win" _NET_WM_PID | awk '{ print $3 }')
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || fail "no process behind the window"
+  started+=("$pid")
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+}
+up() { kill -0 "$pid" 2>/dev/null || fail "the program ended after $1"; }
+shows() { "$look" "$X" "$Y" "$@" --save "$failures" >/dev/null || fail "$1 does not show as it should ($*)"; }
+label_reads() { if [ $# -eq 0 ]; then shows Label1; else shows Label1 --caption "$1"; fi; }
+point() { xdotool mousemove $((X + $1)) $((Y + $2)); }
+point_row() {  # control options-of-LOOK... (with --row)
+  local at
+  at=$("$look" "$X" "$Y" "$@" --save "$failures") || fail "$1 does not show as it should ($*)"
+  xdotool mousemove $at
+}
+click() { xdotool click 1; }
+open_folder() {  # from to row
+  point_row Dir1 --path "$1" --row "$3"
+  xdotool click --repeat 2 --delay 60 1
+  shows Dir1 --path "$2"
+  shows File1 --path "$2"
+}
+# The file clicked in File1, Détruire, OUI; the label then reads TEXT.
+destroy() {  # folder name text bells
+  point_row File1 --path "$1" --row "$2"
+  click
+  shows File1 --path "$1" --select "$2"
+  point 20 20
+  point 337 327
+  shows ImaDetruit2 --hide ImaDetruit1
+  click
+  shows Frame1 --panel
+  point 396 304  # OUI
+  click
+  label_reads "$3"
+  shows File1 --path "$1"
+  expect_bells "$4" "destroying $2"
+  up "destroying $2"
+}
+spaces() {  # path length
+  [ -f "$1" ] || fail "no file $1"
+  [ "$(stat -c %s "$1")" -eq "$2" ] || fail "$1 has $(stat -c %s "$1") bytes, not $2"
+  [ -z "$(tr -d ' ' <"$1" | head -c 1)" ] || fail "$1 is not all spaces"
+}
+holds() {  # folder names...: exactly these entries
+  local folder=$1
+  shift
+  local want got
+  want=$(printf '%s\n' "$@" | LC_ALL=C sort)
+  got=$(ls -A "$folder" | LC_ALL=C sort)
+  [ "$got" = "$want" ] || fail "$folder holds [$(echo $got)] instead of [$(echo $want)]"
+}
+
+cd "$desk" || fail "no folder $desk"
+start "${as_user[@]}" "${user_env[@]}" "$zerkane"
+shows Dir1 --path "$desk"
+label_reads
+expect_bells 0 "the start"
+
+# ---- btrfs: emptied, but the old blocks may survive ----
+
+open_folder "$desk" "$cow" disque
+destroy "$cow" compte.txt \
+  "compte.txt a été vidé, mais btrfs écrit ailleurs : l'ancien contenu peut rester sur le disque" 1
+ok "btrfs: Label1 says the old content may stay on the disk, with one beep"
+holds "$cow" .Trash-$user
+bin=$cow/.Trash-$user
+[ "$(stat -c '%u %a' "$bin")" = "$user 700" ] || fail "$bin: owner and mode $(stat -c '%u %a' "$bin")"
+holds "$bin/files" a1
+holds "$bin/info" a1.trashinfo
+spaces "$bin/files/a1" "$length_cow"
+# In a volume's own Trash the path is told from the volume's top.
+grep -qx 'Path=a1' "$bin/info/a1.trashinfo" || fail "a1.trashinfo: $(cat "$bin/info/a1.trashinfo")"
+[ ! -e "$trash" ] || [ -z "$(ls -A "$trash/files" 2>/dev/null)" ] || fail "the home Trash holds $(ls -A "$trash/files")"
+ok "btrfs: the file is a1 of spaces in the volume's Trash, the home Trash is untouched"
+
+# ---- tmpfs: no Trash, deleted for good ----
+
+open_folder "$cow" "$desk" bureau
+open_folder "$desk" "$ram" memoire
+destroy "$ram" secret.txt \
+  "secret.txt a été détruit et supprimé définitivement (pas de corbeille sur ce volume)" 0
+ok "tmpfs: Label1 says the file was deleted for good, no beep"
+holds "$ram"
+[ -z "$(find "$root" "$cow" "$ram" -name a2 2>/dev/null)" ] || fail "an a2 is left: $(find "$root" -name a2)"
+[ ! -e "$trash" ] || [ -z "$(ls -A "$trash/files" 2>/dev/null)" ] || fail "the home Trash holds $(ls -A "$trash/files")"
+holds "$bin/files" a1
+# Nothing of the old content was copied anywhere the user can reach.
+copies=$(grep -rlF "$(sed -n 7p "$root/secret.kept")" "$home" 2>/dev/null)
+[ -z "$copies" ] || fail "the old content of secret.txt is in $copies"
+ok "tmpfs: no a2 in the folder, in either Trash or anywhere in the home"
+
+up "the last file"
+echo "1 passed, 0 failed"
