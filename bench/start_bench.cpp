@@ -8,8 +8,9 @@
 //   zk_start_bench --child T0 FOLDER ROWS     one start in FOLDER; prints its
 //                                             resident KiB, then when each step of
 //                                             the start ended, in ms since T0
-//   zk_start_bench --bare T0                  the same for a blank Qt window of the
-//                                             same size: what the toolkit costs alone
+//   zk_start_bench --bare T0                  the same for a Qt window of the same
+//                                             size with one line of text: what the
+//                                             toolkit costs alone
 //
 // T0 is the monotonic clock, in ns, when the parent started the child.
 // Qt draws on QT_QPA_PLATFORM's platform, offscreen when it is not set.
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QWindow>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +33,7 @@
 #include "main_window/form1.h"
 #include "platform/linux/qt/application.h"
 #include "platform/linux/qt/main_window.h"
+#include "platform/linux/qt/look.h"
 #include "platform/linux/qt/widgets.h"
 #include "platform/system.h"
 
@@ -108,8 +111,9 @@ int Child(const char* t0, const std::string& folder, int rows, int argc, char** 
     std::_Exit(0);
 }
 
-// The toolkit's own share: the same preparation and a blank borderless window of
-// the main window's size, shown and painted once.
+// The toolkit's own share: the same preparation, then a borderless window of the
+// main window's size holding one line of text in the program's font (the font
+// system starts for any text), shown and painted once.
 int Bare(const char* t0, int argc, char** argv) {
     Steps steps(t0);
     steps.Mark();
@@ -120,6 +124,8 @@ int Bare(const char* t0, int argc, char** argv) {
     QWidget w(nullptr, Qt::FramelessWindowHint);
     const zk::FormDesign& design = zk::Form1Design();
     w.resize(zk::Px(design.clientWidth), zk::Px(design.clientHeight));
+    QLabel line(QStringLiteral("Zerkane"), &w);
+    line.setFont(zk::qtui::DesignFont(design.font, 8.25, false));
     steps.Mark();
     w.show();
     WaitExposed(w);
@@ -202,7 +208,7 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < kinds.size(); ++k) kinds[(k + static_cast<std::size_t>(round)) % kinds.size()]();
 
     std::printf("the program started in a folder until shown with both lists filled (%s), beside ls -1, "
-                "and a blank Qt window of its size (start_bare), median of %d runs each, interleaved\n",
+                "and a Qt window of its size with one line of text (start_bare), median of %d runs each, interleaved\n",
                 qgetenv("QT_QPA_PLATFORM").constData(), kRuns);
     for (const Case& c : cases) {
         PrintRuns((c.name + "_runs_ms").c_str(), c.start);
