@@ -1,5 +1,6 @@
 // The Windows build's side of the Wine benchmark: one timed overwrite, its time in
-// milliseconds on standard output.
+// milliseconds on standard output, then (but for --minimal) the part of it the
+// Recycle Bin call took.
 //
 //   zk_win_bench --window FILE   FILE destroyed through the real main window, as the
 //                                user does it: the file chosen in File1, Destroy, OUI
@@ -54,6 +55,26 @@ int Minimal(const std::string& path) {
     return 0;
 }
 
+// The system's shell, the time of its Recycle Bin call kept: Wine's own part of
+// the run's end, beside the program's.
+class TimedShell final : public zk::Shell {
+public:
+    TimedShell() : shell_(zk::MakeSystemShell()) {}
+    zk::Outcome DeleteToRecycleBin(zk::Folder& folder, const std::string& name, const zk::FileId& id,
+                                   zk::Disposal& disposal) override {
+        const double start = Now();
+        const zk::Outcome o = shell_->DeleteToRecycleBin(folder, name, id, disposal);
+        recycleMs += (Now() - start) * 1000;
+        return o;
+    }
+    zk::Outcome OpenWebAddress(const std::string& address) override { return shell_->OpenWebAddress(address); }
+
+    double recycleMs = 0;
+
+private:
+    std::unique_ptr<zk::Shell> shell_;
+};
+
 // The bar is set twice per block; the fake's log would grow with the file.
 class QuietProgress : public zk::ProgressBar {
 public:
@@ -79,14 +100,15 @@ int Engine(const std::string& path) {
     QuietProgress progress;
     zk::fake::FakeLabel label{log, "Label1"};
     auto files = zk::MakeSystemFiles();
-    auto shell = zk::MakeSystemShell();
-    zk::Module1 m{zk::EngineWindow{app, dir, list, progress, label}, *files, *shell};
+    TimedShell shell;
+    zk::Module1 m{zk::EngineWindow{app, dir, list, progress, label}, *files, shell};
     list.selected = m.state.SelectedFileName = name;
+    m.Choose(folder, name);
     const double start = Now();
     m.DestroySelectedFile();
     const double ms = (Now() - start) * 1000;
     if (label.Caption() != name + zk::text::kDestroyed) return 1;
-    std::printf("%.1f\n", ms);
+    std::printf("%.1f %.1f\n", ms, shell.recycleMs);
     return 0;
 }
 
@@ -97,11 +119,11 @@ int Window(const std::string& path) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
     auto files = zk::MakeSystemFiles();
-    auto shell = zk::MakeSystemShell();
+    TimedShell shell;
     auto folders = zk::MakeSystemFolders();
     zk::win32::Art art;
     zk::win32::Win32Application app;
-    zk::win32::MainWindow main(art, app, *files, *shell, *folders);
+    zk::win32::MainWindow main(art, app, *files, shell, *folders);
     main.Show();
     app.DoEvents();
 
@@ -119,7 +141,7 @@ int Window(const std::string& path) {
     app.DoEvents();
     const double ms = (Now() - start) * 1000;
     if (main.Form().LabelNamed("Label1").Caption() != name + zk::text::kDestroyed) return 1;
-    std::printf("%.1f\n", ms);
+    std::printf("%.1f %.1f\n", ms, shell.recycleMs);
     return 0;
 }
 

@@ -55,14 +55,17 @@ int main(int argc, char** argv) {
     const std::string trash = prefix + "/xdg-data/Trash";
 
     // The times the Windows program measures itself, in ms: Wine's start is not counted.
-    auto timed = [&](const char* mode, std::vector<double>& into) {
+    // The Recycle Bin's part of a run, when the mode reports it.
+    auto timed = [&](const char* mode, std::vector<double>& into, std::vector<double>* recycle = nullptr) {
         MakeFile(file, kSize);
         std::string out;
         if (Run({wineRun, prefix, exe, mode, WindowsPath(file)}, &out) != 0) {
             std::fprintf(stderr, "zk_wine_bench: zk_win_bench %s failed\n", mode);
             std::exit(1);
         }
-        into.push_back(std::strtod(out.c_str(), nullptr));
+        char* rest = nullptr;
+        into.push_back(std::strtod(out.c_str(), &rest));
+        if (recycle) recycle->push_back(std::strtod(rest, nullptr));
         ::unlink(file.c_str());
         std::error_code ignored;
         std::filesystem::remove_all(trash + "/files", ignored);
@@ -70,11 +73,11 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(trash + "/files");
         std::filesystem::create_directories(trash + "/info");
     };
-    std::vector<double> window, engine, minimal, dd;
+    std::vector<double> window, engine, minimal, dd, windowRecycle, engineRecycle;
     const std::string count = std::to_string(kSize / kMiB);
     const std::vector<std::function<void()>> kinds = {
-        [&] { timed("--window", window); },
-        [&] { timed("--engine", engine); },
+        [&] { timed("--window", window, &windowRecycle); },
+        [&] { timed("--engine", engine, &engineRecycle); },
         [&] { timed("--minimal", minimal); },
         [&] {
             MakeFile(file, kSize);
@@ -97,11 +100,17 @@ int main(int argc, char** argv) {
                 "beside dd with fsync, median of %d runs each, interleaved\n",
                 static_cast<long long>(kSize / kMiB), kRuns);
     PrintRuns("win_window_runs_ms", window);
+    PrintRuns("win_window_recycle_runs_ms", windowRecycle);
     PrintRuns("win_engine_runs_ms", engine);
+    PrintRuns("win_engine_recycle_runs_ms", engineRecycle);
     PrintRuns("win_minimal_runs_ms", minimal);
     PrintRuns("win_dd_runs_ms", dd);
     std::printf("win_window_ms %.1f\nwin_engine_ms %.1f\nwin_minimal_ms %.1f\nwin_dd_ms %.1f\n", w,
                 Median(engine), m, d);
+    // Wine's Recycle Bin (the desktop Trash) alone, in both: the minimal program
+    // has none.
+    std::printf("win_window_recycle_ms %.1f\nwin_engine_recycle_ms %.1f\n", Median(windowRecycle),
+                Median(engineRecycle));
     std::printf("win_overwrite_vs_dd %.3f\n", w / d);
     std::printf("win_minimal_vs_dd %.3f\n", m / d);
 

@@ -355,7 +355,7 @@ public:
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&icc);
         hwnd_ = MakeChild(PROGRESS_CLASSW, 0, 0, form.PixelRect(design), 0, parent, id, design);
-        SetWindowSubclass(hwnd_, &ProgressItem::Quiet, 0, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(hwnd_, &ProgressItem::Pending, 0, reinterpret_cast<DWORD_PTR>(this));
         SendMessageW(hwnd_, PBM_SETRANGE32, 0, range_);
         SendMessageW(hwnd_, PBM_SETPOS, 0, 0);
     }
@@ -370,52 +370,70 @@ public:
 
     void SetMax(double max) override {
         max_ = max;
-        Apply();
+        Scale();
     }
     double Max() const override { return max_; }
     void SetValue(double value) override {
         value_ = value;
-        Apply();
+        Scale();
         Pace();
     }
     double Value() const override { return value_; }
 
     ~ProgressItem() override {
-        if (IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, &ProgressItem::Quiet, 0);
+        if (IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, &ProgressItem::Pending, 0);
     }
 
 private:
-    // The control paints itself at once on every new position: once per block of
-    // the run, which costs more than the block's write under Wine. While a position
-    // is set the picture waits (its region stays invalid) for Pace's next picture
-    // or the message loop.
-    static LRESULT CALLBACK Quiet(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
-        if (msg == WM_PAINT && reinterpret_cast<ProgressItem*>(self)->setting_) return 0;
+    // The control paints itself at once on every new position, and under Wine each
+    // one costs about as much as writing a block of the run: the position is kept
+    // here and handed over only when the control is painted or asked for it.
+    static LRESULT CALLBACK Pending(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
+        auto* bar = reinterpret_cast<ProgressItem*>(self);
+        switch (msg) {
+            case WM_PAINT:
+                // The control's own picture of a position being handed over waits
+                // for this one.
+                if (bar->handing_) return 0;
+                [[fallthrough]];
+            case WM_PRINTCLIENT:
+            case PBM_GETPOS:
+            case PBM_GETRANGE:
+            case PBM_DELTAPOS:
+            case PBM_STEPIT: bar->HandOver(); break;
+            default: break;
+        }
         return DefSubclassProc(h, msg, wp, lp);
     }
 
     // A maximum below the value (a shorter file after a longer one) shows a full bar
     // and lets the run go on.
-    void Apply() {
+    void Scale() {
         const double max = std::max(max_, 0.0);
-        int range;
         double scale;
         if (max <= static_cast<double>(INT_MAX)) {
-            range = std::max(1, static_cast<int>(std::lround(max)));
-            scale = max > 0 ? range / max : 0.0;
+            wantRange_ = std::max(1, static_cast<int>(std::lround(max)));
+            scale = max > 0 ? wantRange_ / max : 0.0;
         } else {
-            range = 1 << 30;
-            scale = range / max;
+            wantRange_ = 1 << 30;
+            scale = wantRange_ / max;
         }
         const double shown = std::clamp(value_, 0.0, max) * scale;
-        const int pos = std::clamp(static_cast<int>(std::lround(shown)), 0, range);
-        if (range != range_) {
-            range_ = range;
+        wantPos_ = std::clamp(static_cast<int>(std::lround(shown)), 0, wantRange_);
+    }
+
+    void HandOver() {
+        if (handing_ || (wantRange_ == range_ && wantPos_ == pos_)) return;
+        handing_ = true;
+        if (wantRange_ != range_) {
+            range_ = wantRange_;
             SendMessageW(hwnd_, PBM_SETRANGE32, 0, range_);
         }
-        setting_ = true;
-        SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
-        setting_ = false;
+        pos_ = wantPos_;
+        SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(pos_), 0);
+        handing_ = false;
+        // The control's picture of it was held back above.
+        InvalidateRect(hwnd_, nullptr, FALSE);
     }
 
     // Repaints a few dozen times a second at most, and lets the system see the
@@ -435,6 +453,7 @@ private:
     }
 
     void Repaint() {
+        HandOver();
         const HWND root = GetAncestor(hwnd_, GA_ROOT);
         RedrawWindow(root ? root : hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
@@ -444,9 +463,10 @@ private:
 
     HWND hwnd_ = nullptr;
     double max_ = 100, value_ = 0;  // the design's range is 0 to 100
-    int range_ = 100;
+    int range_ = 100, pos_ = 0;          // what the control holds
+    int wantRange_ = 100, wantPos_ = 0;  // what it is to show
     bool painted_ = false;
-    bool setting_ = false;
+    bool handing_ = false;
     ULONGLONG lastPaint_ = 0, lastPeek_ = 0;
 };
 

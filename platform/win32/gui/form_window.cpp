@@ -401,9 +401,7 @@ RECT FormWindow::PixelRect(const ControlDesign& c) const {
     return {Px(c.left), Px(c.top), Px(c.left + c.width), Px(c.top + c.height)};
 }
 
-void FormWindow::Invalidate(const ControlDesign& c) {
-    const HWND surface = ContainerHwnd(c.container);
-    if (!surface) return;
+RECT FormWindow::Reach(const ControlDesign& c) const {
     RECT r = PixelRect(c);
     if (c.kind == Kind::Line) {
         r = {std::min(Px(c.left), Px(c.x2)), std::min(Px(c.top), Px(c.y2)),
@@ -411,6 +409,13 @@ void FormWindow::Invalidate(const ControlDesign& c) {
     }
     // Lines and outlines reach past their own rectangle by their width.
     InflateRect(&r, c.lineWidth + 1, c.lineWidth + 1);
+    return r;
+}
+
+void FormWindow::Invalidate(const ControlDesign& c) {
+    const HWND surface = ContainerHwnd(c.container);
+    if (!surface) return;
+    const RECT r = Reach(c);
     InvalidateRect(surface, &r, FALSE);
 }
 
@@ -507,13 +512,18 @@ void FormWindow::DrawControl(HDC dc, const ControlDesign& c) {
     }
 }
 
-void FormWindow::Draw(const Surface& s, HDC dc) {
+void FormWindow::Draw(const Surface& s, HDC dc, const RECT* area) {
     RECT client;
     GetClientRect(s.hwnd, &client);
     DrawFace(s, dc, client);
     for (const ControlDesign* c :
-         PaintOrder(design_, s.name, [this](std::string_view n) { return VisibleNamed(n); }))
+         PaintOrder(design_, s.name, [this](std::string_view n) { return VisibleNamed(n); })) {
+        // A picture is drawn at its own size, whatever its box: always drawn.
+        RECT meet;
+        const RECT reach = Reach(*c);
+        if (area && c->kind != Kind::Picture && !IntersectRect(&meet, &reach, area)) continue;
         DrawControl(dc, *c);
+    }
 }
 
 bool FormWindow::OnSetCursor(Surface& s, HWND target, UINT hit) {
@@ -635,14 +645,18 @@ LRESULT FormWindow::OnMessage(Surface& s, UINT msg, WPARAM wp, LPARAM lp) {
             GetClientRect(s.hwnd, &client);
             const int w = client.right, h = client.bottom;
             if (w <= 0 || h <= 0) return 0;
+            // Only the part to paint is drawn, off screen, then shown at once: a label
+            // that changes does not redraw the whole picture.
+            RECT a = paint.area();
+            if (!IntersectRect(&a, &a, &client)) return 0;
+            const int aw = a.right - a.left, ah = a.bottom - a.top;
             MemoryDC mem(CreateCompatibleDC(paint.dc()));
-            Bitmap buffer(CreateCompatibleBitmap(paint.dc(), w, h));
+            Bitmap buffer(CreateCompatibleBitmap(paint.dc(), aw, ah));
             {
                 Selection sel(mem.get(), buffer.get());
-                Draw(s, mem.get());
-                const RECT& a = paint.area();
-                BitBlt(paint.dc(), a.left, a.top, a.right - a.left, a.bottom - a.top, mem.get(),
-                       a.left, a.top, SRCCOPY);
+                SetViewportOrgEx(mem.get(), -a.left, -a.top, nullptr);
+                Draw(s, mem.get(), &a);
+                BitBlt(paint.dc(), a.left, a.top, aw, ah, mem.get(), a.left, a.top, SRCCOPY);
             }
             return 0;
         }

@@ -112,11 +112,13 @@ public:
     void OpenFolder(std::string_view control, const std::string& path);
     void Invalidate(const ControlDesign& control);
     RECT PixelRect(const ControlDesign& control) const;  // in its container
+    RECT Reach(const ControlDesign& control) const;      // what its drawing may cover
     HBRUSH BrushFor(COLORREF color);
     static COLORREF Color(std::uint32_t designColor);
 
-    // Draws a surface's whole client area into dc (no double buffer).
-    void Draw(const Surface& surface, HDC dc);
+    // Draws a surface's client area into dc (no double buffer): all of it, or the
+    // face and the controls that reach into `area`.
+    void Draw(const Surface& surface, HDC dc, const RECT* area = nullptr);
 
     // Every window built and not yet destroyed, for the message loop.
     static const std::vector<FormWindow*>& All();
