@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/linux/errno_linux.h"
 
 namespace zk::linuxfs {
 
@@ -48,9 +49,6 @@ public:
     Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override;
     std::string DisplayName(const std::string& name) const override;
 };
-
-// The one place where an errno value becomes a Fault; the code keeps the errno.
-Outcome ErrnoFault(int error);
 
 // Moves from (in fromDir) to to (in toDir) and never replaces a taken name: by
 // RENAME_NOREPLACE, else a hard link then unlink, else a look then a rename on
