@@ -40,11 +40,6 @@ private:
 
 }  // namespace
 
-void Fd::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
 void Die(const std::string& what) {
     std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what.c_str(),
                  std::strerror(errno));

@@ -7,22 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/owners_linux.h"
+
 namespace zk::bench {
 
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { Close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void Close();
-
-private:
-    int fd_;
-};
+using linuxfs::Fd;
 
 // Ends the benchmark with what failed and errno's text.
 [[noreturn]] void Die(const std::string& what);

@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
 # Builds both programs and runs every test of both: the Linux build natively, the
-# Windows build under Wine. Exits non-zero when anything fails.
+# Windows build under Wine. Then the tests that need no display once more, built
+# with AddressSanitizer and UndefinedBehaviorSanitizer (preset linux-asan), while
+# Wine runs. Exits non-zero when anything fails. ZK_WERROR=ON makes warnings errors.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh || exit 1
 
-status=0
-for build in linux windows; do
-  echo "== $build: configure and build"
-  if cmake --preset "$build" >/dev/null && cmake --build --preset "$build"; then
-    echo "== $build: tests"
-    ctest --preset "$build" || status=1
+werror="-DZK_WERROR=${ZK_WERROR:-OFF}"
+mkdir -p build
+asan_log=build/linux-asan.log
+
+# Configures, builds and tests one preset; its own output on stdout.
+one() {
+  echo "== $1: configure and build"
+  if cmake --preset "$1" "$werror" >/dev/null && cmake --build --preset "$1"; then
+    echo "== $1: tests"
+    ctest --preset "$1" || return 1
   else
-    echo "== $build: build failed"
-    status=1
+    echo "== $1: build failed"
+    return 1
   fi
-done
+}
+
+status=0
+one linux || status=1
+# The sanitizer build takes cores Wine leaves idle; its report follows Wine's.
+one linux-asan >"$asan_log" 2>&1 &
+asan=$!
+one windows || status=1
+wait $asan || status=1
+cat "$asan_log"
 
 if [ $status -eq 0 ]; then echo "== all tests of both builds passed"; else echo "== some tests FAILED"; fi
 exit $status

@@ -15,6 +15,7 @@
 
 #include "platform/linux/folders_linux.h"
 #include "platform/linux/layout_linux.h"
+#include "platform/linux/owners_linux.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -25,39 +26,6 @@ namespace zk::linuxfs {
 static_assert(sizeof(off_t) == 8, "positions past 2 GiB need a 64-bit off_t");
 
 namespace {
-
-// One owned file descriptor.
-class Fd {
-public:
-    Fd() noexcept = default;
-    explicit Fd(int fd) noexcept : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0) ::close(fd_);
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-
-    int get() const noexcept { return fd_; }
-    explicit operator bool() const noexcept { return fd_ >= 0; }
-    // Closes now and tells whether the kernel reported an error: on NFS and the
-    // like a failed write may only show here. The descriptor is gone either way.
-    int Close() noexcept {
-        const int fd = std::exchange(fd_, -1);
-        if (fd < 0) return 0;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // A path holding a NUL would reach the system cut short, naming another file.
 bool Expressible(const std::string& path) {
@@ -146,30 +114,6 @@ Outcome FileIdentity(int dir, const char* name, int flags, FileId& id, std::uint
     if (links) *links = sx.stx_nlink;
     if (regular) *regular = S_ISREG(sx.stx_mode);
     return Outcome::Ok();
-}
-
-Outcome ErrnoFault(int e) {
-    switch (e) {
-    case 0: return Fail(Fault::Other, 0);  // a failure that left no errno is still one
-    case ENOENT: return Fail(Fault::NotFound, e);
-    case EEXIST: return Fail(Fault::Exists, e);
-    case EACCES:
-    case EPERM:
-    case EROFS: return Fail(Fault::Denied, e);
-    case ETXTBSY:
-    case EBUSY: return Fail(Fault::Busy, e);
-    case ELOOP:
-    case ENXIO:
-    case EISDIR: return Fail(Fault::NotRegular, e);
-    case ENOSPC:
-    case EDQUOT: return Fail(Fault::NoSpace, e);
-    case EIO: return Fail(Fault::Io, e);
-    case EFBIG: return Fail(Fault::TooLarge, e);
-    case ENAMETOOLONG: return Fail(Fault::TooLong, e);
-    case ENODEV:
-    case ENOMEDIUM: return Fail(Fault::Unavailable, e);
-    default: return Fail(Fault::Other, e);
-    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/linux/errno_linux.h"
 
 namespace zk::linuxfs {
 
@@ -54,9 +55,6 @@ public:
 // itself), with the birth time where the file system keeps one.
 Outcome FileIdentity(int dir, const char* name, int flags, FileId& id,
                      std::uint32_t* links = nullptr, bool* regular = nullptr);
-
-// The one place where an errno value becomes a Fault; the code keeps the errno.
-Outcome ErrnoFault(int error);
 
 // Moves from (in fromDir) to to (in toDir) and never replaces a taken name: by
 // RENAME_NOREPLACE, else a hard link then unlink, else a look then a rename on

@@ -16,6 +16,8 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/linux/errno_linux.h"
+#include "platform/linux/owners_linux.h"
 #include "platform/system.h"
 
 namespace zk {
@@ -24,37 +26,14 @@ namespace linuxfs {
 
 namespace {
 
-// Owns one open directory stream.
-class DirStream {
-public:
-    explicit DirStream(DIR* d) noexcept : d_(d) {}
-    ~DirStream() {
-        if (d_) closedir(d_);
-    }
-    DirStream(const DirStream&) = delete;
-    DirStream& operator=(const DirStream&) = delete;
-    DIR* get() const noexcept { return d_; }
-    explicit operator bool() const noexcept { return d_ != nullptr; }
-
-private:
-    DIR* d_;
-};
-
-Outcome FromErrno(int e) {
+// A path that leads to no folder (a file, a loop of links on the way) names
+// nothing to list; ENXIO here is a device gone, not a pipe or a socket.
+Outcome ListFault(int e) {
     switch (e) {
-    case ENOENT:
-    case ENOTDIR: return Fail(Fault::NotFound, e);
-    case EACCES:
-    case EPERM: return Fail(Fault::Denied, e);
-    case ENAMETOOLONG: return Fail(Fault::TooLong, e);
-    case EIO: return Fail(Fault::Io, e);
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-    case ESTALE:
-    case EHOSTDOWN:
-    case ETIMEDOUT: return Fail(Fault::Unavailable, e);
-    default: return Fail(Fault::Other, e);
+    case ENOTDIR:
+    case ELOOP: return Fail(Fault::NotFound, e);
+    case ENXIO: return Fail(Fault::Unavailable, e);
+    default: return ErrnoFault(e);
     }
 }
 
@@ -218,7 +197,7 @@ Outcome LinuxFolders::Read(const std::string& folder, std::vector<FolderEntry>& 
                            FileId* identity) {
     entries.clear();
     DirStream d(opendir(folder.c_str()));
-    if (!d) return FromErrno(errno);
+    if (!d) return ListFault(errno);
     const int fd = dirfd(d.get());
     if (identity) {
         // The very folder these names come from, whatever the path names later.
@@ -231,7 +210,7 @@ Outcome LinuxFolders::Read(const std::string& folder, std::vector<FolderEntry>& 
         errno = 0;
         const dirent* e = readdir(d.get());
         if (!e) {
-            if (errno != 0) return FromErrno(errno);
+            if (errno != 0) return ListFault(errno);
             break;
         }
         const char* name = e->d_name;

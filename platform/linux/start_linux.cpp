@@ -5,21 +5,13 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/linux/errno_linux.h"
+#include "platform/linux/owners_linux.h"
 #include "platform/start.h"
 
 namespace zk {
 
 namespace {
-
-Outcome FromErrno(int e) {
-    switch (e) {
-    case EACCES:
-    case EPERM: return Fail(Fault::Denied, e);
-    case ENAMETOOLONG: return Fail(Fault::TooLong, e);
-    case EIO: return Fail(Fault::Io, e);
-    default: return Fail(Fault::Other, e);
-    }
-}
 
 StartPath Failed(int e) {
     StartPath s;
@@ -27,13 +19,13 @@ StartPath Failed(int e) {
         s.kind = StartPath::Kind::Missing;
     } else {
         s.kind = StartPath::Kind::Refused;
-        s.why = FromErrno(e);
+        s.why = linuxfs::ErrnoFault(e);
     }
     return s;
 }
 
 bool Absolute(const std::string& path, std::string& absolute, int& error) {
-    std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+    const linuxfs::Malloced<char> real(realpath(path.c_str(), nullptr));
     if (!real) {
         error = errno;
         return false;

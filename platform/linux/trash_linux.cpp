@@ -19,31 +19,12 @@
 
 #include "platform/linux/files_linux.h"
 #include "platform/linux/layout_linux.h"
+#include "platform/linux/owners_linux.h"
 #include "platform/linux/shell_linux.h"
 
 namespace zk::linuxfs {
 
 namespace {
-
-class Dir {
-public:
-    explicit Dir(int fd = -1) noexcept : fd_(fd) {}
-    ~Dir() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Dir(const Dir&) = delete;
-    Dir& operator=(const Dir&) = delete;
-    Dir(Dir&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Dir& operator=(Dir&& o) noexcept {
-        std::swap(fd_, o.fd_);
-        return *this;
-    }
-    int get() const noexcept { return fd_; }
-    explicit operator bool() const noexcept { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // Mounts whose files no desktop Trash takes, as file managers judge them.
 bool SystemInternal(std::string_view type) {
@@ -56,9 +37,9 @@ bool SystemInternal(std::string_view type) {
 }
 
 // A folder of ours below `at`, made when missing; never a link, never someone else's.
-Outcome PrivateFolder(int at, const char* name, Dir& out) {
+Outcome PrivateFolder(int at, const char* name, Fd& out) {
     if (::mkdirat(at, name, 0700) != 0 && errno != EEXIST) return ErrnoFault(errno);
-    Dir d(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd d(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!d) return ErrnoFault(errno == ELOOP ? EACCES : errno);
     struct stat st {};
     if (::fstat(d.get(), &st) != 0) return ErrnoFault(errno);
@@ -68,8 +49,8 @@ Outcome PrivateFolder(int at, const char* name, Dir& out) {
 }
 
 // Folders on the way to the home Trash, made as needed (XDG_DATA_HOME may not exist).
-Outcome MakePath(const std::string& path, Dir& out) {
-    Dir at(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+Outcome MakePath(const std::string& path, Fd& out) {
+    Fd at(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::size_t start = 0;
     while (start < path.size()) {
         std::size_t end = path.find('/', start);
@@ -78,7 +59,7 @@ Outcome MakePath(const std::string& path, Dir& out) {
         start = end + 1;
         if (part.empty() || part == ".") continue;
         if (::mkdirat(at.get(), part.c_str(), 0700) != 0 && errno != EEXIST) return ErrnoFault(errno);
-        Dir next(::openat(at.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        Fd next(::openat(at.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!next) return ErrnoFault(errno);
         at = std::move(next);
     }
@@ -87,11 +68,11 @@ Outcome MakePath(const std::string& path, Dir& out) {
 }
 
 struct Bin {
-    Dir files, info;
+    Fd files, info;
     std::string top;  // the volume's top folder for relative Path= values; empty: home
 };
 
-Outcome Open(Dir& trash, Bin& bin) {
+Outcome Open(Fd& trash, Bin& bin) {
     if (Outcome o = PrivateFolder(trash.get(), "files", bin.files); !o) return o;
     return PrivateFolder(trash.get(), "info", bin.info);
 }
@@ -138,7 +119,7 @@ Outcome FindBin(int fd, dev_t dev, Bin& bin) {
     while (::stat(probe.c_str(), &st) != 0 && probe.size() > 1)
         probe.resize(std::max<std::size_t>(1, probe.rfind('/')));
     if (st.st_dev == dev) {
-        Dir homeTrash;
+        Fd homeTrash;
         if (Outcome o = MakePath(home, homeTrash); !o) return o.fault == Fault::Unavailable ? Fail(Fault::Other, o.code) : o;
         return Open(homeTrash, bin);
     }
@@ -146,7 +127,7 @@ Outcome FindBin(int fd, dev_t dev, Bin& bin) {
     MountLine mount;
     if (!MountOf(fd, dev, mount)) return Fail(Fault::Unavailable, EXDEV);
     if (SystemInternal(mount.type)) return Fail(Fault::Unavailable, EXDEV);
-    Dir top(::open(mount.point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd top(::open(mount.point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!top) return ErrnoFault(errno);
     // A folder mounted over the point hides the volume: no Trash of its own there.
     if (::fstat(top.get(), &st) != 0 || st.st_dev != dev) return Fail(Fault::Unavailable, EXDEV);
@@ -154,12 +135,12 @@ Outcome FindBin(int fd, dev_t dev, Bin& bin) {
     const std::string uid = std::to_string(::geteuid());
 
     // $top/.Trash, made by an administrator for every user: sticky, never a link.
-    Dir shared(::openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd shared(::openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (shared && ::fstat(shared.get(), &st) == 0 && (st.st_mode & S_ISVTX)) {
-        Dir mine;
+        Fd mine;
         if (PrivateFolder(shared.get(), uid.c_str(), mine) && Open(mine, bin)) return Outcome::Ok();
     }
-    Dir own;
+    Fd own;
     if (Outcome o = PrivateFolder(top.get(), (".Trash-" + uid).c_str(), own); !o)
         return Fail(Fault::Unavailable, o.code);
     return Open(own, bin);
@@ -225,7 +206,7 @@ Outcome LinuxShell::DeleteToRecycleBin(Folder& held, const std::string& name, co
     int raw = -1;
     struct stat st {};
     if (Outcome o = folder->Held(name, id, raw, st); !o) return o;
-    Dir file(raw);
+    Fd file(raw);
     const int dir = folder->Descriptor();
 
     Bin bin;

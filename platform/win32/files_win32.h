@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "platform/files.h"
-#include "platform/win32/win32_handle.h"
+#include "platform/win32/owners_win32.h"
 
 namespace zk::win32 {
 

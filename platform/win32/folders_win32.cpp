@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/codepage.h"
+#include "platform/win32/owners_win32.h"
 #include "platform/win32/win32_fault.h"
 #include "platform/win32/win32_handle.h"
 
@@ -15,22 +17,6 @@ namespace zk {
 namespace win32 {
 
 namespace {
-
-// Owns one search of FindFirstFile.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) noexcept : h_(h) {}
-    ~FindHandle() {
-        if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    HANDLE get() const noexcept { return h_; }
-    explicit operator bool() const noexcept { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
 
 // A drive without a medium answers with an error, not with a "insert a disk" box.
 class QuietDrives {
@@ -44,30 +30,11 @@ private:
     DWORD old_ = 0;
 };
 
-std::wstring Widen(const std::string& text, UINT codePage) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int n = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), n);
-    return wide;
-}
-
-std::string Narrow(const wchar_t* wide, int size, UINT codePage, DWORD flags) {
-    if (size <= 0) return {};
-    const int n = WideCharToMultiByte(codePage, flags, wide, size, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string text(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(codePage, flags, wide, size, text.data(), n, nullptr, nullptr);
-    return text;
-}
-
 // A character the code page cannot hold becomes '?', never a look-alike: a name
 // with '?' reaches no file, while a best-fit letter could name another one.
 std::string ToAnsi(const wchar_t* wide) {
     const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    return Narrow(wide, static_cast<int>(wcslen(wide)), CP_ACP, flags);
+    return Narrow(wide, CP_ACP, flags);
 }
 
 bool IsFolder(const std::string& path) {
@@ -172,7 +139,7 @@ Outcome Win32Folders::DriveFolder(const std::string& drive, std::string& folder)
 
 std::string Win32Folders::DisplayName(const std::string& name) const {
     const std::wstring wide = Widen(name, CP_ACP);
-    return Narrow(wide.data(), static_cast<int>(wide.size()), CP_UTF8, 0);
+    return Narrow(wide, CP_UTF8);
 }
 
 }  // namespace win32

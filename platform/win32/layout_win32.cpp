@@ -11,7 +11,7 @@
 #include "platform/win32/mountinfo.h"
 #include "platform/win32/nt_api.h"
 #include "platform/win32/win32_fault.h"
-#include "platform/win32/win32_handle.h"
+#include "platform/win32/owners_win32.h"
 
 namespace zk::win32 {
 

@@ -53,7 +53,11 @@ std::vector<Mount> ParseMountInfo(std::string_view text) {
         m.point = Unescape(f[4]);
         m.type = std::string(f[dash + 1]);
         m.options = std::string(f[5]);
-        if (dash + 3 < f.size()) m.options += "," + std::string(f[dash + 3]);
+        if (dash + 3 < f.size()) {
+            // Two appends, not "," + ...: GCC 12 at -O3 warns wrongly of an overlapping copy.
+            m.options += ',';
+            m.options += f[dash + 3];
+        }
         mounts.push_back(std::move(m));
     }
     return mounts;

@@ -8,7 +8,7 @@
 
 #include "platform/win32/files_win32.h"
 #include "platform/win32/win32_fault.h"
-#include "platform/win32/win32_handle.h"
+#include "platform/win32/owners_win32.h"
 
 namespace zk::win32 {
 

@@ -1,7 +1,8 @@
 #include <windows.h>
 
 #include "platform/start.h"
-#include "platform/win32/win32_handle.h"
+#include "platform/win32/owners_win32.h"
+#include "platform/win32/win32_fault.h"
 
 namespace zk {
 
@@ -15,10 +16,7 @@ StartPath Failed(DWORD e) {
     case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
     case ERROR_INVALID_DRIVE: s.kind = StartPath::Kind::Missing; return s;
-    case ERROR_ACCESS_DENIED: s.why = Fail(Fault::Denied, int(e)); break;
-    case ERROR_FILENAME_EXCED_RANGE: s.why = Fail(Fault::TooLong, int(e)); break;
-    case ERROR_NOT_READY: s.why = Fail(Fault::Unavailable, int(e)); break;
-    default: s.why = Fail(Fault::Other, int(e)); break;
+    default: s.why = win32::FromError(e); break;
     }
     s.kind = StartPath::Kind::Refused;
     return s;

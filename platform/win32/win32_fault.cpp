@@ -18,7 +18,13 @@ Fault Kind(DWORD error) noexcept {
     case ERROR_HANDLE_DISK_FULL: return Fault::NoSpace;
     case ERROR_INVALID_NAME: return Fault::BadName;
     case ERROR_FILENAME_EXCED_RANGE: return Fault::TooLong;
-    case ERROR_NOT_READY: return Fault::Unavailable;
+    case ERROR_FILE_TOO_LARGE: return Fault::TooLarge;
+    // A drive without its medium or gone, a network share whose server went.
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_BAD_NETPATH:
+    case ERROR_SEM_TIMEOUT: return Fault::Unavailable;
     case ERROR_CRC:
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE: return Fault::Io;

@@ -23,6 +23,7 @@
 #include <map>
 
 #include "engine/messages.h"
+#include "platform/linux/owners_linux.h"
 #include "tests/matrix/matrix.h"
 
 namespace zk::matrix {
@@ -33,19 +34,8 @@ namespace {
 
 constexpr std::int64_t kKeepLimit = std::int64_t{16} << 20;
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using linuxfs::DirStream;
+using linuxfs::Fd;
 
 Kind KindOf(mode_t mode) {
     if (S_ISREG(mode)) return Kind::Regular;
@@ -85,10 +75,10 @@ void Drain(Guards& g) {
 
 // Descriptors of this process still open on path, and whether one may write.
 std::string HeldOpen(const std::string& path) {
-    DIR* d = ::opendir("/proc/self/fd");
+    const DirStream d(::opendir("/proc/self/fd"));
     if (!d) return {};
     std::string verdict;
-    while (const dirent* e = ::readdir(d)) {
+    while (const dirent* e = ::readdir(d.get())) {
         if (e->d_name[0] == '.') continue;
         char target[4096] = {};
         const std::string link = std::string("/proc/self/fd/") + e->d_name;
@@ -100,7 +90,6 @@ std::string HeldOpen(const std::string& path) {
         else if (verdict.empty() && flags >= 0 && (flags & O_PATH) == 0)
             verdict = "still open: " + path;
     }
-    ::closedir(d);
     return verdict;
 }
 
@@ -167,14 +156,13 @@ std::optional<std::string> Read(const std::string& path) {
 }
 
 void Take(const Watch& watch, Snapshot& into) {
-    DIR* d = ::opendir(watch.path.c_str());
+    const DirStream d(::opendir(watch.path.c_str()));
     if (!d) return;
     std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d)) {
+    while (const dirent* e = ::readdir(d.get())) {
         const std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
-    ::closedir(d);
     for (const std::string& name : names) {
         const std::string path = watch.path + "/" + name;
         struct stat st {};

@@ -29,13 +29,13 @@ int FontHeight(double points) {
     return MulDiv(static_cast<int>(std::lround(points * 100)), 96, 7200);
 }
 
-HBITMAP LoadGifResource(HINSTANCE module, int id) {
+Bitmap LoadGifResource(HINSTANCE module, int id) {
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(ZK_RT_GIF));
-    if (!found) return nullptr;
+    if (!found) return {};
     HGLOBAL loaded = LoadResource(module, found);
     const auto* data = static_cast<const unsigned char*>(LockResource(loaded));
     Picture picture;
-    if (!data || !DecodeGif(data, SizeofResource(module, found), picture)) return nullptr;
+    if (!data || !DecodeGif(data, SizeofResource(module, found), picture)) return {};
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -45,8 +45,8 @@ HBITMAP LoadGifResource(HINSTANCE module, int id) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) return nullptr;
+    Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) return {};
     std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
     return bitmap;
 }
@@ -57,7 +57,7 @@ Art::Art()
     for (const auto& b : kBitmaps)
         bitmaps_.emplace(b.name, Bitmap(static_cast<HBITMAP>(LoadImageW(
                                      Self(), MAKEINTRESOURCEW(b.id), IMAGE_BITMAP, 0, 0, 0))));
-    bitmaps_.emplace("background", Bitmap(LoadGifResource(Self(), ZK_GIF_BACKGROUND)));
+    bitmaps_.emplace("background", LoadGifResource(Self(), ZK_GIF_BACKGROUND));
     // 32 x 32, the size the designs give their icons.
     for (const auto& i : kIcons)
         icons_.emplace(i.name, Icon(static_cast<HICON>(LoadImageW(

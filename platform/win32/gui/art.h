@@ -38,6 +38,6 @@ private:
 int FontHeight(double points);
 
 // Decodes the GIF resource into a top-down 32-bit DIB section; null if it cannot.
-HBITMAP LoadGifResource(HINSTANCE module, int id);
+Bitmap LoadGifResource(HINSTANCE module, int id);
 
 }  // namespace zk::win32

@@ -4,6 +4,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <cstdlib>
 
 #include "platform/win32/gui/application_win32.h"
@@ -32,17 +34,21 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void RegisterSurfaceClass(const wchar_t* name, HICON icon) {
+    // A class lives until the program ends, past the windows and their pictures: it
+    // keeps a copy of the icon of its own.
+    static std::map<std::wstring, Icon> classIcons;
     WNDCLASSEXW wc{};
     if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &wc)) return;
+    Icon own(icon ? CopyIcon(icon) : nullptr);
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;  // the router tells double-clicks from clicks
     wc.lpfnWndProc = SurfaceProc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hIcon = icon;
+    wc.hIcon = own.get();
     wc.hCursor = nullptr;  // WM_SETCURSOR decides, control by control
     wc.hbrBackground = nullptr;
     wc.lpszClassName = name;
-    RegisterClassExW(&wc);
+    if (RegisterClassExW(&wc)) classIcons[name] = std::move(own);
 }
 
 int Buttons(WPARAM wp) {

@@ -1,66 +1,12 @@
 #pragma once
-// Owners of the window system's handles: each is released once, by its owner.
+// Scopes of the window system's drawing: a selection, a paint, a window's DC. The
+// owners of its handles are in owners_win32.h.
 
 #include <windows.h>
 
-#include <utility>
+#include "platform/win32/owners_win32.h"
 
 namespace zk::win32 {
-
-template <class H, class Free>
-class Owned {
-public:
-    Owned() = default;
-    explicit Owned(H h) noexcept : h_(h) {}
-    ~Owned() { Reset(); }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    Owned(Owned&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-    Owned& operator=(Owned&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            h_ = std::exchange(other.h_, nullptr);
-        }
-        return *this;
-    }
-
-    H get() const noexcept { return h_; }
-    explicit operator bool() const noexcept { return h_ != nullptr; }
-    void Reset(H h = nullptr) noexcept {
-        if (h_) Free{}(h_);
-        h_ = h;
-    }
-    // The system has already destroyed it (an owned window goes with its owner).
-    void Forget() noexcept { h_ = nullptr; }
-
-private:
-    H h_ = nullptr;
-};
-
-struct FreeGdi {
-    void operator()(HGDIOBJ h) const noexcept { DeleteObject(h); }
-};
-struct FreeIcon {
-    void operator()(HICON h) const noexcept { DestroyIcon(h); }
-};
-struct FreeCursor {
-    void operator()(HCURSOR h) const noexcept { DestroyCursor(h); }
-};
-struct FreeWindow {
-    void operator()(HWND h) const noexcept { DestroyWindow(h); }
-};
-struct FreeDC {
-    void operator()(HDC h) const noexcept { DeleteDC(h); }
-};
-
-using Font = Owned<HFONT, FreeGdi>;
-using Bitmap = Owned<HBITMAP, FreeGdi>;
-using Brush = Owned<HBRUSH, FreeGdi>;
-using Pen = Owned<HPEN, FreeGdi>;
-using Icon = Owned<HICON, FreeIcon>;
-using CursorHandle = Owned<HCURSOR, FreeCursor>;
-using Window = Owned<HWND, FreeWindow>;
-using MemoryDC = Owned<HDC, FreeDC>;
 
 // One object selected into a DC for a scope; the previous one comes back after.
 class Selection {

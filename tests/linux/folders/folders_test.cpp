@@ -17,6 +17,7 @@
 
 #include "forms/lists.h"
 #include "platform/linux/folders_linux.h"
+#include "platform/linux/owners_linux.h"
 #include "platform/system.h"
 
 namespace zk {
@@ -185,9 +186,9 @@ TEST(LinuxFolders, CurrentFolderIsTheProcessFolder) {
     std::string before(4096, '\0');
     ASSERT_NE(getcwd(before.data(), before.size()), nullptr);
     ASSERT_EQ(chdir(t.path.c_str()), 0);
-    char* real = realpath(t.path.c_str(), nullptr);
-    const std::string expected = real;
-    free(real);
+    const linuxfs::Malloced<char> real(realpath(t.path.c_str(), nullptr));
+    ASSERT_TRUE(real);
+    const std::string expected = real.get();
     EXPECT_EQ(MakeSystemFolders()->CurrentFolder(), expected);
     ASSERT_EQ(chdir(before.c_str()), 0);
 }

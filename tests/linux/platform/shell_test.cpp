@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/owners_linux.h"
 #include "platform/linux/shell_linux.h"
 #include "tests/linux/platform/support.h"
 
@@ -345,10 +346,10 @@ protected:
 // Children of this process that are still listed, zombies included.
 std::vector<int> Children() {
     std::vector<int> children;
-    DIR* d = ::opendir("/proc");
+    const linuxfs::DirStream d(::opendir("/proc"));
     if (!d) return children;
     const std::string self = std::to_string(::getpid());
-    while (const dirent* e = ::readdir(d)) {
+    while (const dirent* e = ::readdir(d.get())) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
         std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
         std::string line;
@@ -361,7 +362,6 @@ std::vector<int> Children() {
         rest >> state >> ppid;
         if (ppid == self) children.push_back(std::atoi(e->d_name));
     }
-    ::closedir(d);
     return children;
 }
 

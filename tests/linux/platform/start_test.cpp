@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/owners_linux.h"
 #include "platform/start.h"
 #include "tests/linux/platform/support.h"
 
@@ -25,7 +26,7 @@ using K = StartPath::Kind;
 using test::TempFolder;
 
 std::string Real(const std::string& path) {
-    std::unique_ptr<char, decltype(&free)> r(realpath(path.c_str(), nullptr), &free);
+    const linuxfs::Malloced<char> r(realpath(path.c_str(), nullptr));
     return r ? r.get() : "";
 }
 

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "platform/linux/files_linux.h"
+#include "platform/linux/owners_linux.h"
 
 namespace zk::test {
 
@@ -33,19 +34,10 @@ namespace {
 
 std::string g_root;
 
-class ReadFd {
-public:
-    explicit ReadFd(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ReadFd(const ReadFd&) = delete;
-    ReadFd& operator=(const ReadFd&) = delete;
-    int get() const { return fd_; }
+using linuxfs::DirStream;
+using linuxfs::Fd;
 
-private:
-    int fd_;
-};
+Fd OpenToRead(const std::string& path) { return Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
 
 struct PipeClose {
     void operator()(FILE* f) const { ::pclose(f); }
@@ -53,13 +45,12 @@ struct PipeClose {
 
 std::vector<std::string> List(const std::string& folder) {
     std::vector<std::string> names;
-    DIR* d = ::opendir(folder.c_str());
+    const DirStream d(::opendir(folder.c_str()));
     if (!d) return names;
-    while (const dirent* e = ::readdir(d)) {
+    while (const dirent* e = ::readdir(d.get())) {
         const std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
-    ::closedir(d);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -96,7 +87,7 @@ void Put(const std::string& path, const std::string& bytes, unsigned mode) {
 }
 
 std::optional<std::string> Get(const std::string& path) {
-    ReadFd fd(path);
+    const Fd fd = OpenToRead(path);
     if (fd.get() < 0) return std::nullopt;
     std::string bytes;
     char buffer[65536];
@@ -203,7 +194,7 @@ testing::AssertionResult GioListShows(const std::string& entry) {
 }
 
 testing::AssertionResult AllSpaces(const std::string& path, std::int64_t length) {
-    ReadFd fd(path);
+    const Fd fd = OpenToRead(path);
     if (fd.get() < 0) return testing::AssertionFailure() << "cannot open " << path;
     struct stat st {};
     ::fstat(fd.get(), &st);

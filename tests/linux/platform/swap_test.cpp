@@ -269,7 +269,10 @@ TEST_F(Swapped, AFolderSwappedOverAndOverNeverRedirectsAStep) {
     const std::string spaces(std::string(kSecret).size(), ' ');
     int done = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const std::string name = "notes-" + std::to_string(round), temporary = "a" + std::to_string(round + 2);
+        const std::string name = "notes-" + std::to_string(round);
+        // Appended, not "a" + ...: GCC 12 at -O3 warns wrongly of an overlapping copy there.
+        std::string temporary = "a";
+        temporary += std::to_string(round + 2);
         std::unique_ptr<zk::Folder> held;
         FileId id;
         {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/win32/win32_handle.h"
+#include "platform/win32/owners_win32.h"
 
 int main() {
     char log[MAX_PATH];

@@ -23,7 +23,7 @@
 #include "platform/win32/gui/handles.h"
 #include "platform/win32/gui/main_window_win32.h"
 #include "platform/win32/gui/text.h"
-#include "platform/win32/win32_handle.h"
+#include "platform/win32/owners_win32.h"
 
 namespace zk::win32 {
 namespace {

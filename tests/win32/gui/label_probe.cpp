@@ -20,9 +20,9 @@ using namespace zk::win32;
 
 int main(int argc, char** argv) {
     if (argc != 4) return 2;
-    HMODULE exe = LoadLibraryExA(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const Module exe(LoadLibraryExA(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!exe) return 3;
-    Bitmap background(LoadGifResource(exe, ZK_GIF_BACKGROUND));
+    const Bitmap background = LoadGifResource(exe.get(), ZK_GIF_BACKGROUND);
     if (!background) return 4;
 
     const ControlDesign& label = *Form1Design().Find("Label1");
@@ -70,6 +70,5 @@ int main(int argc, char** argv) {
     std::fwrite(&info, sizeof info, 1, f);
     std::fwrite(pixels.data(), 1, pixels.size(), f);
     std::fclose(f);
-    FreeLibrary(exe);
     return 0;
 }

@@ -18,7 +18,7 @@
 #include "engine/module1.h"
 #include "platform/system.h"
 #include "platform/win32/mountinfo.h"
-#include "platform/win32/win32_handle.h"
+#include "platform/win32/owners_win32.h"
 #include "tests/fakes/fake_window.h"
 
 namespace zk {

@@ -49,9 +49,9 @@ bool WriteBmp(HDC screen, HBITMAP bitmap, int w, int h, const std::string& path)
 
 int main(int argc, char** argv) {
     if (argc != 4) return 2;
-    HMODULE exe = LoadLibraryExA(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const Module exe(LoadLibraryExA(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!exe) return 3;
-    Bitmap background(LoadGifResource(exe, ZK_GIF_BACKGROUND));
+    const Bitmap background = LoadGifResource(exe.get(), ZK_GIF_BACKGROUND);
     if (!background) return 4;
     std::ifstream list(argv[2], std::ios::binary);
     if (!list) return 5;
@@ -94,6 +94,5 @@ int main(int argc, char** argv) {
             return 6;
         ++drawn;
     }
-    FreeLibrary(exe);
     return drawn > 0 ? 0 : 7;
 }
