@@ -29,7 +29,14 @@ one linux || status=1
 # The sanitizer build takes cores Wine leaves idle; its report follows Wine's.
 one linux-asan >"$asan_log" 2>&1 &
 asan=$!
+# The Windows tests that run through the build's emulator share one prefix: one
+# wineserver for the whole run, so that none times out and exits while the next
+# test connects (that test would die with "Connection reset by peer").
+shared_prefix=$PWD/build/windows/wineprefix
+mkdir -p "$shared_prefix"
+WINEPREFIX=$shared_prefix wineserver -p 2>/dev/null || true
 one windows || status=1
+WINEPREFIX=$shared_prefix wineserver -k 2>/dev/null || true
 wait $asan || status=1
 cat "$asan_log"
 

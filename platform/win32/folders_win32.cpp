@@ -10,7 +10,6 @@
 #include "platform/win32/codepage.h"
 #include "platform/win32/owners_win32.h"
 #include "platform/win32/win32_fault.h"
-#include "platform/win32/win32_handle.h"
 
 namespace zk {
 
