@@ -426,7 +426,9 @@ TEST(Identity, ANewFileUnderAReusedInodeNumberIsAnotherFile) {
         struct stat now {};
         ASSERT_EQ(::lstat((f / "rapport.doc").c_str(), &now), 0);
         reused = now.st_ino == first.st_ino;
-        if (!reused) ASSERT_EQ(::rename((f / "rapport.doc").c_str(), (f / ("autre" + std::to_string(i))).c_str()), 0);
+        if (!reused) {
+            ASSERT_EQ(::rename((f / "rapport.doc").c_str(), (f / ("autre" + std::to_string(i))).c_str()), 0);
+        }
     }
     if (!reused) GTEST_SKIP() << "the file system gave no freed inode number back";
     std::unique_ptr<OpenFile> file;
