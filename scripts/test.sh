@@ -32,8 +32,9 @@ asan=$!
 # The Windows tests that run through the build's emulator share one prefix: one
 # wineserver for the whole run, so that none times out and exits while the next
 # test connects (that test would die with "Connection reset by peer").
+# The prefix is made first: making it waits for its server to end.
 shared_prefix=$PWD/build/windows/wineprefix
-mkdir -p "$shared_prefix"
+bash scripts/wine-run "$shared_prefix" cmd /c exit >/dev/null 2>&1 || true
 WINEPREFIX=$shared_prefix wineserver -p 2>/dev/null || true
 one windows || status=1
 WINEPREFIX=$shared_prefix wineserver -k 2>/dev/null || true
