@@ -23,6 +23,13 @@ The output is deterministic: running the script twice yields the same bytes.
 After writing, every file is read back and its headers and pixels checked.
 With --preview DIR, PNG previews (1x and 4x, plus a mock-up of the main
 window) are written to DIR for looking at; they are not part of the artwork.
+
+    /usr/bin/python3 resources/art/draw.py --indices FILE
+
+writes nothing here: it draws the background and writes to FILE what its GIF
+must decode to, so that a GIF reader can be checked against it: the line
+"background W H N\n", the N palette entries as R, G, B bytes, then W * H
+palette indices, one byte each, row by row from the top.
 """
 
 import math
@@ -837,7 +844,19 @@ def write_previews(outdir, pics):
 
 # ---------------------------------------------------------------------------
 
+def write_indices(path):
+    indices, palette = draw_background()
+    assert len(indices) == BG_W * BG_H
+    with open(path, "wb") as f:
+        f.write(b"background %d %d %d\n" % (BG_W, BG_H, len(palette)))
+        f.write(bytes(c for rgb in palette for c in rgb))
+        f.write(bytes(indices))
+
+
 def main(argv):
+    if len(argv) == 2 and argv[0] == "--indices":
+        write_indices(argv[1])
+        return
     preview = None
     if len(argv) >= 2 and argv[0] == "--preview":
         preview = argv[1]
