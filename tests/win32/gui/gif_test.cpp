@@ -1,9 +1,12 @@
-// The GIF reader against the art generator's own record of the background: the
-// palette and the index of every pixel, as it drew them before coding them.
-//   gif_test BACKGROUND.gif INDICES   (Unix paths, as the build gives them)
+// The GIF reader against the art generator's own records: the palette and the index
+// of every pixel, as it drew them before coding them, for the window's background
+// and for a picture of 256 colours that the generator codes the same way.
+//   gif_test BACKGROUND.gif DIR   (Unix paths, as the build gives them; DIR holds
+//   background.indices, pattern.gif and pattern.indices)
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -17,7 +20,7 @@
 namespace zk::win32 {
 namespace {
 
-std::string gGif, gIndices;
+std::string gBackground, gDir;
 
 // A Unix path as Wine's Z: drive shows it.
 std::string FromUnix(std::string path) {
@@ -38,13 +41,13 @@ struct Drawn {
     std::vector<unsigned char> indices;
 };
 
-bool ReadDrawn(const std::vector<unsigned char>& bytes, Drawn& d) {
+bool ReadDrawn(const std::vector<unsigned char>& bytes, const std::string& name, Drawn& d) {
     const auto eol = std::find(bytes.begin(), bytes.end(), '\n');
     if (eol == bytes.end()) return false;
     std::istringstream head(std::string(bytes.begin(), eol));
     std::string what;
     std::size_t n = 0;
-    if (!(head >> what >> d.width >> d.height >> n) || what != "background") return false;
+    if (!(head >> what >> d.width >> d.height >> n) || what != name) return false;
     const std::size_t at = static_cast<std::size_t>(eol - bytes.begin()) + 1;
     const std::size_t pixels = static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height);
     if (bytes.size() != at + 3 * n + pixels) return false;
@@ -56,18 +59,26 @@ bool ReadDrawn(const std::vector<unsigned char>& bytes, Drawn& d) {
     return true;
 }
 
-class Gif : public testing::Test {
+struct Case {
+    const char* name;
+    bool art;  // the artwork's own file, else one the generator wrote beside its record
+};
+
+class Gif : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        gif_ = ReadAll(gGif);
-        ASSERT_FALSE(gif_.empty()) << "cannot read " << gGif;
-        ASSERT_TRUE(ReadDrawn(ReadAll(gIndices), drawn_)) << "no palette indices in " << gIndices;
+        const std::string name = GetParam().name;
+        const std::string gif = GetParam().art ? gBackground : gDir + "\\" + name + ".gif";
+        const std::string indices = gDir + "\\" + name + ".indices";
+        gif_ = ReadAll(gif);
+        ASSERT_FALSE(gif_.empty()) << "cannot read " << gif;
+        ASSERT_TRUE(ReadDrawn(ReadAll(indices), name, drawn_)) << "no palette indices in " << indices;
     }
     std::vector<unsigned char> gif_;
     Drawn drawn_;
 };
 
-TEST_F(Gif, TheBackgroundDecodesToThePixelsItWasDrawnWith) {
+TEST_P(Gif, DecodesToThePixelsItWasDrawnWith) {
     Picture p;
     ASSERT_TRUE(DecodeGif(gif_.data(), gif_.size(), p));
     ASSERT_EQ(p.width, drawn_.width);
@@ -85,21 +96,25 @@ TEST_F(Gif, TheBackgroundDecodesToThePixelsItWasDrawnWith) {
     EXPECT_EQ(wrong, 0) << "pixels decoded otherwise than drawn";
 }
 
-TEST_F(Gif, DataCutShortIsRefused) {
+TEST_P(Gif, DataCutShortIsRefused) {
     // In the header, the palette, the image descriptor, and the picture's codes.
-    for (std::size_t keep : {std::size_t{0}, std::size_t{5}, std::size_t{12}, std::size_t{13 + 96 + 4},
-                             std::size_t{13 + 96 + 12}, gif_.size() / 2, gif_.size() - 3}) {
+    const std::size_t palette = 3 * drawn_.palette.size();
+    for (std::size_t keep : {std::size_t{0}, std::size_t{5}, std::size_t{12}, 13 + palette + 4,
+                             13 + palette + 12, gif_.size() / 2, gif_.size() - 3}) {
         Picture p;
         EXPECT_FALSE(DecodeGif(gif_.data(), keep, p)) << "cut to " << keep << " bytes";
     }
 }
 
-TEST_F(Gif, OtherDataIsRefused) {
+TEST_P(Gif, OtherDataIsRefused) {
     std::vector<unsigned char> other = gif_;
     other[2] = 'X';  // not "GIF"
     Picture p;
     EXPECT_FALSE(DecodeGif(other.data(), other.size(), p));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Gif, testing::Values(Case{"background", true}, Case{"pattern", false}),
+                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace zk::win32
@@ -107,10 +122,10 @@ TEST_F(Gif, OtherDataIsRefused) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: gif_test BACKGROUND.gif INDICES\n");
+        std::fprintf(stderr, "usage: gif_test BACKGROUND.gif DIR\n");
         return 2;
     }
-    zk::win32::gGif = zk::win32::FromUnix(argv[1]);
-    zk::win32::gIndices = zk::win32::FromUnix(argv[2]);
+    zk::win32::gBackground = zk::win32::FromUnix(argv[1]);
+    zk::win32::gDir = zk::win32::FromUnix(argv[2]);
     return RUN_ALL_TESTS();
 }
