@@ -23,6 +23,15 @@ The output is deterministic: running the script twice yields the same bytes.
 After writing, every file is read back and its headers and pixels checked.
 With --preview DIR, PNG previews (1x and 4x, plus a mock-up of the main
 window) are written to DIR for looking at; they are not part of the artwork.
+
+    /usr/bin/python3 resources/art/draw.py --indices DIR
+
+writes nothing here: it writes into DIR what GIFs must decode to, so that a GIF
+reader can be checked against them: background.indices for background.gif, and
+pattern.gif with pattern.indices, a small picture of 256 colours (the
+background is grey, and its long runs leave some of the coder's cases out).
+An .indices file holds the line "NAME W H N\n", the N palette entries as R, G,
+B bytes, then W * H palette indices, one byte each, row by row from the top.
 """
 
 import math
@@ -837,7 +846,51 @@ def write_previews(outdir, pics):
 
 # ---------------------------------------------------------------------------
 
+def write_index_dump(path, name, w, h, indices, palette):
+    assert len(indices) == w * h
+    with open(path, "wb") as f:
+        f.write(b"%s %d %d %d\n" % (name.encode(), w, h, len(palette)))
+        f.write(bytes(c for rgb in palette for c in rgb))
+        f.write(bytes(indices))
+
+
+def pattern_picture():
+    """157 x 123, 256 colours told apart in each channel: rows of repeated pairs and
+    triples (strings whose first and last indices differ), and rows of scattered
+    indices that fill the code table and make the coder start it afresh."""
+    w, h = 157, 123
+    palette = [(i, (i * 37 + 11) & 255, 255 - i) for i in range(256)]
+    indices = []
+    for y in range(h):
+        for x in range(w):
+            if y % 3 == 0:
+                indices.append((y * 7 + (x % 2) * 101) & 255)
+            elif y % 3 == 1:
+                indices.append((y * 5 + (x % 3) * 53) & 255)
+            else:
+                indices.append((x * x * 31 + y * 17 + (x * y >> 2)) & 255)
+    return w, h, indices, palette
+
+
+def write_indices(outdir):
+    os.makedirs(outdir, exist_ok=True)
+    indices, palette = draw_background()
+    write_index_dump(os.path.join(outdir, "background.indices"), "background", BG_W, BG_H,
+                     indices, palette)
+    w, h, indices, palette = pattern_picture()
+    gif = os.path.join(outdir, "pattern.gif")
+    write_gif87a(gif, w, h, indices, palette)
+    im = Image.open(gif)
+    assert im.size == (w, h) and im.mode == "P", gif
+    assert list(im.getdata()) == indices, "pattern.gif decodes to other pixels"
+    assert im.getpalette()[:768] == [c for rgb in palette for c in rgb], "pattern.gif palette"
+    write_index_dump(os.path.join(outdir, "pattern.indices"), "pattern", w, h, indices, palette)
+
+
 def main(argv):
+    if len(argv) == 2 and argv[0] == "--indices":
+        write_indices(argv[1])
+        return
     preview = None
     if len(argv) >= 2 and argv[0] == "--preview":
         preview = argv[1]

@@ -6,10 +6,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <sys/types.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -38,9 +39,12 @@ struct Engine {
     fake::FakeFileList list{log, ""};
     fake::FakeProgress progress{log};
     fake::FakeLabel label{log, "Label1"};
-    std::unique_ptr<Files> files = MakeSystemFiles();
-    std::unique_ptr<Shell> shell = MakeSystemShell();
+    std::unique_ptr<Files> files;
+    std::unique_ptr<Shell> shell;
     Module1 m{EngineWindow{app, dir, list, progress, label}, *files, *shell};
+
+    Engine() : Engine(MakeSystemFiles(), MakeSystemShell()) {}
+    Engine(std::unique_ptr<Files> f, std::unique_ptr<Shell> s) : files(std::move(f)), shell(std::move(s)) {}
 
     // The click on name in the list of folder, as the main window makes it.
     void Click(const std::string& folder, const std::string& name) {
@@ -286,33 +290,189 @@ TEST_F(Destroy, GioRestoreBringsTheEmptiedFileBack) {
     EXPECT_TRUE(Trash::Entries().empty());
 }
 
-// Just past 4 GiB, with a hole in the middle: every 32-bit boundary is crossed.
-TEST_F(Destroy, ASparseFileOfMoreThan4GiBIsOverwrittenToTheLastByte) {
-    constexpr std::int64_t kLength = (std::int64_t{4} << 30) + 4099;
-    struct statvfs vfs {};
-    ASSERT_EQ(::statvfs(test::Root().c_str(), &vfs), 0);
-    const auto room = static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
-    if (room < kLength + (std::int64_t{512} << 20))
-        GTEST_SKIP() << "needs about 4.5 GiB free beside the tests, " << (room >> 20) << " MiB are";
+// The system's files, except that writes touching none of the `kept` ranges are
+// recorded and reported done without reaching the disk: a file of several GiB is
+// overwritten in full as the engine sees it, while only the ranges that matter are
+// written and read back.
+class SkippingFiles : public Files {
+public:
+    struct Write {
+        std::int64_t offset;
+        std::size_t size;
+    };
+    struct Range {
+        std::int64_t from, to;  // [from, to)
+    };
+    std::vector<Write> writes;
+    std::vector<Range> kept;
 
+    // The system's shell, given the system's folder behind one of these.
+    class Unwrapping : public Shell {
+    public:
+        Outcome DeleteToRecycleBin(zk::Folder& folder, const std::string& name, const FileId& id,
+                                   Disposal& disposal) override {
+            auto* mine = dynamic_cast<HeldFolder*>(&folder);
+            return real_->DeleteToRecycleBin(mine ? *mine->real_ : folder, name, id, disposal);
+        }
+        Outcome OpenWebAddress(const std::string& address) override { return real_->OpenWebAddress(address); }
+
+    private:
+        std::unique_ptr<Shell> real_ = MakeSystemShell();
+    };
+
+    char Separator() const override { return real_->Separator(); }
+    std::string DisplayName(const std::string& name) const override { return real_->DisplayName(name); }
+    Outcome OpenFolder(const std::string& path, std::unique_ptr<zk::Folder>& folder) override {
+        std::unique_ptr<zk::Folder> held;
+        if (Outcome o = real_->OpenFolder(path, held); !o) return o;
+        folder = std::make_unique<HeldFolder>(*this, std::move(held));
+        return Outcome::Ok();
+    }
+
+private:
+    bool Touches(std::int64_t offset, std::size_t size) const {
+        for (const Range& r : kept)
+            if (offset < r.to && offset + static_cast<std::int64_t>(size) > r.from) return true;
+        return false;
+    }
+
+    class Opened : public OpenFile {
+    public:
+        Opened(SkippingFiles& owner, std::unique_ptr<OpenFile> real) : owner_(owner), real_(std::move(real)) {}
+        Outcome Length(std::int64_t& length) override { return real_->Length(length); }
+        Outcome WriteAt(std::int64_t offset, const char* data, std::size_t size,
+                        std::size_t& written) override {
+            owner_.writes.push_back({offset, size});
+            if (owner_.Touches(offset, size)) return real_->WriteAt(offset, data, size, written);
+            written = size;
+            return Outcome::Ok();
+        }
+        Outcome Flush() override { return real_->Flush(); }
+        Outcome Where(Layout& layout) override { return real_->Where(layout); }
+        Outcome Close() override { return real_->Close(); }
+
+    private:
+        SkippingFiles& owner_;
+        std::unique_ptr<OpenFile> real_;
+    };
+
+    class HeldFolder : public zk::Folder {
+    public:
+        HeldFolder(SkippingFiles& owner, std::unique_ptr<zk::Folder> real) : owner_(owner), real_(std::move(real)) {}
+        const std::string& Path() const override { return real_->Path(); }
+        Outcome Identity(FileId& id) const override { return real_->Identity(id); }
+        Outcome Inspect(const std::string& name, FileFacts& facts) override { return real_->Inspect(name, facts); }
+        Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override {
+            return real_->MakeWritable(name, id, previous);
+        }
+        Outcome RestoreAttributes(const std::string& name, const FileId& id, std::uint32_t previous) override {
+            return real_->RestoreAttributes(name, id, previous);
+        }
+        Outcome RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) override {
+            return real_->RenameNoReplace(from, to, id);
+        }
+        Outcome OpenForOverwrite(const std::string& name, const FileId& id,
+                                 std::unique_ptr<OpenFile>& file) override {
+            std::unique_ptr<OpenFile> real;
+            if (Outcome o = real_->OpenForOverwrite(name, id, real); !o) return o;
+            file = std::make_unique<Opened>(owner_, std::move(real));
+            return Outcome::Ok();
+        }
+
+    private:
+        friend class Unwrapping;
+        SkippingFiles& owner_;
+        std::unique_ptr<zk::Folder> real_;
+    };
+
+    std::unique_ptr<Files> real_ = MakeSystemFiles();
+};
+
+// The bytes [from, to) of path, read back.
+std::string BytesOf(const std::string& path, std::int64_t from, std::int64_t to) {
+    std::string bytes(static_cast<std::size_t>(to - from), '?');
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "cannot open " + path;
+    const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), from);
+    ::close(fd);
+    if (n < 0) return "cannot read " + path;
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
+}
+
+// Lengths at the signed and unsigned 32-bit limits and past them, as sparse files
+// with a byte at each limit. The engine writes every byte up to the last one, in
+// order, and the bar holds the length; the writes at the limits and at the end
+// reach the disk (the rest is recorded, not written, so no run writes GiBs).
+class DestroyLarge : public Destroy, public testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(DestroyLarge, ASparseFileIsOverwrittenToTheLastByte) {
+    const std::int64_t length = GetParam();
+    constexpr std::int64_t kWindow = std::int64_t{3} << 20;  // a few of the engine's blocks
     TempFolder f;
     const std::string path = f / "gros.iso";
+    std::vector<std::int64_t> marks{0, (std::int64_t{1} << 31) - 1, std::int64_t{1} << 31,
+                                    (std::int64_t{1} << 32) - 1, std::int64_t{1} << 32, length - 1};
+    std::erase_if(marks, [&](std::int64_t at) { return at >= length; });
     {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, kLength), 0);
-        for (std::int64_t at : {std::int64_t{0}, (std::int64_t{1} << 31) - 1, std::int64_t{1} << 31,
-                                (std::int64_t{1} << 32) - 1, std::int64_t{1} << 32, kLength - 1})
-            ASSERT_EQ(::pwrite(fd, "Z", 1, at), 1);
+        ASSERT_EQ(::ftruncate(fd, length), 0);
+        for (std::int64_t at : marks) ASSERT_EQ(::pwrite(fd, "Z", 1, at), 1) << at;
         ::close(fd);
     }
-    Engine e;
+    auto recording = std::make_unique<SkippingFiles>();
+    SkippingFiles& files = *recording;
+    for (std::int64_t at : marks)
+        files.kept.push_back({std::max<std::int64_t>(0, at - kWindow / 2), std::min(length, at + kWindow / 2)});
+    Engine e(std::move(recording), std::make_unique<SkippingFiles::Unwrapping>());
+
     e.Destroy(f.path, "gros.iso");
     EXPECT_EQ(e.label.Caption(), e.Done("gros.iso"));
-    EXPECT_EQ(e.progress.Max(), static_cast<double>(kLength));
-    EXPECT_EQ(e.progress.Value(), static_cast<double>(kLength));
-    EXPECT_TRUE(TrashHoldsOnly(f / "a1", kLength));
+
+    // Every byte once, in order, up to the last one.
+    std::int64_t next = 0;
+    for (const auto& w : files.writes) {
+        ASSERT_EQ(w.offset, next) << "a write out of order";
+        ASSERT_GT(w.size, 0u);
+        next += static_cast<std::int64_t>(w.size);
+    }
+    EXPECT_EQ(next, length) << "the writes end at the last byte";
+
+    // The bar: its maximum is the length all along, its value follows and ends there.
+    double max = 0, value = 0;
+    for (const std::string& line : e.log) {
+        if (line.rfind("max ", 0) == 0) {
+            max = std::stod(line.substr(4));
+            EXPECT_EQ(max, static_cast<double>(length)) << line;
+        } else if (line.rfind("value ", 0) == 0) {
+            value = std::stod(line.substr(6));
+            EXPECT_LE(value, max) << line;
+        }
+    }
+    EXPECT_EQ(e.progress.Max(), static_cast<double>(length));
+    EXPECT_EQ(e.progress.Value(), static_cast<double>(length));
+
+    // In the Trash: a1, as long as the file was, spaces around every limit and at the end.
+    const auto entries = Trash::Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Trash::OriginalPath(entries[0]), f / "a1");
+    EXPECT_TRUE(Trash::Valid(Trash::Info(entries[0]).value_or("")));
+    EXPECT_TRUE(test::GioListShows(entries[0]));
+    const std::string a1 = Trash::FilePath(entries[0]);
+    struct stat st {};
+    ASSERT_EQ(::stat(a1.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, length);
+    for (const auto& r : files.kept) {
+        const std::string bytes = BytesOf(a1, r.from, r.to);
+        EXPECT_EQ(bytes, std::string(static_cast<std::size_t>(r.to - r.from), ' '))
+            << "[" << r.from << ", " << r.to << ") is not all spaces";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, DestroyLarge,
+                         testing::Values((std::int64_t{1} << 31) - 1, std::int64_t{1} << 31,
+                                         std::int64_t{1} << 32, (std::int64_t{1} << 32) + 4099));
 
 TEST_F(Destroy, OnAnotherVolumeTheFileGoesToThatVolumesOwnTrash) {
     test::Volume v(test::Volume::Kind::Ext4, 16);

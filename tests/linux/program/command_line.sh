@@ -99,7 +99,7 @@ point() { xdotool mousemove $((X + $1)) $((Y + $2)); }
 stop() {
   kill "$pid" 2>/dev/null
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  xdotool search --name '^Form1$' >/dev/null 2>&1 && sleep 0.2
+  for _ in $(seq 40); do xdotool search --name '^Form1$' >/dev/null 2>&1 || break; sleep 0.05; done
 }
 # What the window shows after its start: the lists' folder, the file chosen (or
 # none), the label's text (or hidden) and the beeps.

@@ -21,15 +21,21 @@ HOME="$root/home" XDG_DATA_HOME="$root/home/.local/share" "$bin" 2>"$root/log" &
 pid=$!
 
 win=$(timeout 10 xdotool search --sync --name '^Form1$' | head -1) || fail "no window named Form1"
-sleep 0.5
 
-xprop -id "$win" WM_NAME | grep -q '"Form1"' || fail "WM_NAME"
-xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "in the task bar"
-xprop -id "$win" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0' || fail "decorated"
-xprop -id "$win" _NET_WM_ICON | grep -q '32 x 32' || fail "no 32 x 32 icon"
-xwininfo -id "$win" | grep -q 'Width: 469' || fail "width"
-xwininfo -id "$win" | grep -q 'Height: 379' || fail "height"
-xprop -root _NET_ACTIVE_WINDOW | grep -q "$(printf '0x%x' "$win")" || fail "not active at start"
+# shows WHAT COMMAND...: waits (5 s at most) until the command's output holds WHAT.
+shows() {
+  local what=$1 _
+  shift
+  for _ in $(seq 50); do "$@" 2>/dev/null | grep -q -- "$what" && return 0; sleep 0.1; done
+  "$@" 2>/dev/null | grep -q -- "$what"
+}
+shows '"Form1"' xprop -id "$win" WM_NAME || fail "WM_NAME"
+shows _NET_WM_STATE_SKIP_TASKBAR xprop -id "$win" _NET_WM_STATE || fail "in the task bar"
+shows '= 0, 0, 0, 0' xprop -id "$win" _NET_FRAME_EXTENTS || fail "decorated"
+shows '32 x 32' xprop -id "$win" _NET_WM_ICON || fail "no 32 x 32 icon"
+shows 'Width: 469' xwininfo -id "$win" || fail "width"
+shows 'Height: 379' xwininfo -id "$win" || fail "height"
+shows "$(printf '0x%x' "$win")" xprop -root _NET_ACTIVE_WINDOW || fail "not active at start"
 
 eval "$(xdotool getwindowgeometry --shell "$win")"
 at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.25; }
@@ -42,7 +48,7 @@ sleep 0.3
 at 20 20
 at 337 327
 xdotool click 1
-sleep 0.5
+for _ in $(seq 50); do pixel 100 340 | grep -qi 'E0E0E0' && break; sleep 0.1; done
 pixel 100 340 | grep -qi 'E0E0E0' || fail "the panel did not open: $(pixel 100 340)"
 
 # Quit: the panel is open, nothing is asked, the process ends at once.

@@ -66,6 +66,17 @@ QString Property(WId id, const char* name) {
     return Run(QStringLiteral("xprop"), {"-id", QString::number(id), QString::fromLatin1(name)});
 }
 
+// Where the X server has the window now, as its top-left corner on the screen.
+QPoint ServerPosition(WId id) {
+    const QString out = Run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::number(id)});
+    QPoint at(-1, -1);
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("X="))) at.setX(line.mid(2).toInt());
+        if (line.startsWith(QStringLiteral("Y="))) at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
 // The system's files, with every block's write slowed down while `slow` is set, so
 // that a run lasts long enough for input to arrive during it.
 class SlowFiles final : public Files {
@@ -221,7 +232,10 @@ private slots:
         main_ = std::make_unique<MainWindow>(app_, *files_, *shell_, *folders_);
         main_->Show();
         QVERIFY(QTest::qWaitForWindowExposed(&W()));
-        QTest::qWait(300);  // the window manager has placed it
+        // Placed: the window manager has taken it (its frame extents are set) and the
+        // window knows the place the server gives it.
+        if (WindowManager()) QTRY_VERIFY(Property(Id(), "_NET_FRAME_EXTENTS").contains(QLatin1Char('=')));
+        QTRY_COMPARE(W().pos(), ServerPosition(Id()));
     }
     void cleanupTestCase() { main_.reset(); }
 
@@ -281,7 +295,7 @@ private slots:
         const QList<QListWidgetItem*> found = dirs.findItems(QStringLiteral("victims"), Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         dirs.scrollToItem(found.front());  // a deep temporary folder gives many rows
-        QTest::qWait(50);
+        QTRY_VERIFY(dirs.viewport()->rect().contains(dirs.visualItemRect(found.front()).center()));
         PointerTo(dirs.viewport(), dirs.visualItemRect(found.front()).center());
         Xdo({"click", "--repeat", "2", "--delay", "60", "1"});
         const std::string folder = (g_root + QStringLiteral("/start/victims")).toStdString();

@@ -869,10 +869,11 @@ TEST_F(AboutWindowTest, EachClickOnTheLinkStartsExplorerOnce) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NE(got[0].find("explorer.exe " + std::string(AuthorSiteAddress())), std::string::npos)
         << got[0];
-    EXPECT_EQ(got[0].substr(got[0].size() - 2), "|2") << "minimised, activated";
+    EXPECT_EQ(got[0].substr(got[0].size() - 4), "|1|2") << "minimised, activated";
     // The second press of a double-click has no handler.
     LeftDoubleClick(about_, 280, 388);
-    Sleep(1500);
+    EXPECT_EQ(lines(2).size(), 2u);
+    Sleep(1500);  // and no third start on its way
     EXPECT_EQ(lines(2).size(), 2u);
     EXPECT_EQ(OpenAboutWindows(), 1) << "the window stays";
     DeleteFileA(log.c_str());

@@ -37,8 +37,19 @@ start_zerkane() {
     sleep 0.1
   done
   [ -n "$zk_win" ] || { echo "scene: no main window" >&2; return 1; }
-  sleep 1
+  zk_wait_shown || { echo "scene: the main window never showed its background" >&2; return 1; }
+}
+
+# zk_wait_shown: waits until the window, where it was placed, shows its background at
+# the bare surface (the silver face); zk_x, zk_y are then where it shows.
+zk_shown() {
   zk_where
+  [ "$(zk_pixel $((zk_x + 20)) $((zk_y + 200)))" = c0c0c0 ]
+}
+zk_wait_shown() {
+  local _i
+  for _i in $(seq 100); do zk_shown && return 0; sleep 0.1; done
+  zk_shown
 }
 
 # Refreshes zk_x, zk_y: the window's place on the screen.
@@ -69,8 +80,9 @@ zk_double_click() {
   sleep 0.6
 }
 
-# zk_pixel X Y: the screen's colour at a screen point, as rrggbb.
+# zk_pixel X Y: the screen's colour at a screen point, as rrggbb (silent: import
+# rings the bell otherwise, which the beep counts would see).
 zk_pixel() {
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 |
+  import -silent -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 |
     sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'
 }

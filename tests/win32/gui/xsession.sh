@@ -22,7 +22,15 @@ start_x() {
   if [ "${1:-}" = wm ]; then
     openbox --sm-disable >/dev/null 2>&1 &
     wm_pid=$!
-    sleep 1
+    # Managing once it has announced itself on the root window.
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      echo "xsession: openbox did not start" >&2
+      return 1
+    fi
   fi
 }
 

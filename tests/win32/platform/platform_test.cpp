@@ -575,17 +575,18 @@ TEST_F(Win32Platform, RecycleBinTakesOnlyTheChosenFile) {
 TEST(Win32Shell, ExplorerStartsMinimisedWithTheAddress) {
     // The stub explorer.exe next to this program records how it was started.
     Folder f("explorer");
-    const std::string record = f / "record.txt";
-    ASSERT_TRUE(SetEnvironmentVariableA("ZK_EXPLORER_RECORD", record.c_str()));
+    const std::string record = f / "explorer.log";
+    ASSERT_TRUE(SetEnvironmentVariableA("ZK_EXPLORER_LOG", record.c_str()));
 
     const std::string address = "https://zerkane.example.org/";
     ASSERT_TRUE(MakeSystemShell()->OpenWebAddress(address));
 
+    auto whole = [](const std::optional<std::string>& s) { return s && !s->empty() && s->back() == '\n'; };
     std::optional<std::string> seen;
-    for (int i = 0; i < 400 && !(seen = Get(record)); ++i) Sleep(25);
-    SetEnvironmentVariableA("ZK_EXPLORER_RECORD", nullptr);
-    ASSERT_TRUE(seen) << "explorer.exe never ran";
-    EXPECT_EQ(*seen, "explorer.exe " + address + "\n1\n" + std::to_string(SW_SHOWMINIMIZED) + "\n");
+    for (int i = 0; i < 400 && !whole(seen = Get(record)); ++i) Sleep(25);
+    SetEnvironmentVariableA("ZK_EXPLORER_LOG", nullptr);
+    ASSERT_TRUE(whole(seen)) << "explorer.exe never ran";
+    EXPECT_EQ(*seen, "explorer.exe " + address + "|1|" + std::to_string(SW_SHOWMINIMIZED) + "\n");
 }
 
 }  // namespace

@@ -48,8 +48,7 @@ start_on() {  # start_on PATH: Zerkane.exe PATH, from another folder than the fi
     sleep 0.1
   done
   [ -n "$zk_win" ] || { echo "FAIL: no main window for $1" >&2; exit 1; }
-  sleep 1
-  zk_where
+  zk_wait_shown || { echo "FAIL: the main window for $1 never showed its background" >&2; exit 1; }
 }
 quit() {
   zk_move $ZK_SURFACE
@@ -65,7 +64,9 @@ check "no beep at start" test "$(bells)" = 0
 zk_move $ZK_SURFACE
 zk_move $ZK_DESTROY
 xdotool click 1
-sleep 0.6
+panel_open() { test "$(zk_pixel $((zk_x + 100)) $((zk_y + 340)))" = e0e0e0; }
+until_true 50 panel_open
+check "Détruire opens the panel" panel_open
 check "Détruire alone destroys nothing (the panel asks first)" test -f "$folder/lettre à Paul.doc"
 zk_click $ZK_OUI
 until_true 100 test -f "$trash/info/a1.trashinfo"

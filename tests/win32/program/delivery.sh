@@ -80,8 +80,7 @@ if [ -z "$zk_win" ]; then
   echo "$failures failed"
   exit 1
 fi
-sleep 1
-zk_where
+zk_wait_shown
 eval "$(xdotool getwindowgeometry --shell "$zk_win")"
 check "the window is 469 x 379 (${WIDTH}x$HEIGHT)" test "${WIDTH}x$HEIGHT" = 469x379
 check "its background shows: the silver face at the bare surface" \

@@ -214,7 +214,6 @@ sleep 0.2
 xdotool key Down
 sleep 0.2
 xdotool key Return
-sleep 0.5
 check_label hidden ""
 check "the program is up after opening dossier2" up
 
