@@ -107,8 +107,17 @@ std::unique_ptr<Image> Image::Make(const std::string& mkfs, const std::string& m
 
 bool Image::Unmount() {
     bool ok = true;
+    // A new device is probed by the system for a moment after it appears; a mount
+    // or a device still held then is given back shortly.
+    auto retried = [](const std::string& command) {
+        for (int i = 0; i < 30; ++i) {
+            if (Sh(command) == 0) return true;
+            ::usleep(100 * 1000);
+        }
+        return false;
+    };
     if (mounted_) {
-        if (Sh("umount '" + point_ + "'") != 0) {
+        if (!retried("umount '" + point_ + "' 2>/dev/null")) {
             // Something still holds it: detach it lazily so that nothing stays behind.
             Sh("umount -l '" + point_ + "'");
             ok = false;
@@ -116,7 +125,7 @@ bool Image::Unmount() {
         mounted_ = false;
     }
     if (!device_.empty()) {
-        if (Sh("losetup -d '" + device_ + "'") != 0) ok = false;
+        if (!retried("losetup -d '" + device_ + "' 2>/dev/null")) ok = false;
         device_.clear();
     }
     return ok;
