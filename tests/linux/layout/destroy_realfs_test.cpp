@@ -21,6 +21,7 @@
 #include "engine/verdict.h"
 #include "platform/system.h"
 #include "tests/fakes/fake_window.h"
+#include "tests/fakes/forwarding.h"
 #include "tests/linux/layout/images.h"
 #include "tests/linux/layout/layout_support.h"
 
@@ -28,96 +29,29 @@ namespace zk::test {
 namespace {
 
 // The system's files, with every layout the engine was given kept for the test.
-class RecordingFile final : public OpenFile {
+class RecordingFile final : public fake::ForwardingOpenFile {
 public:
     RecordingFile(std::unique_ptr<OpenFile> real, std::vector<Layout>& seen)
-        : real_(std::move(real)), seen_(seen) {}
-    Outcome Length(std::int64_t& length) override { return real_->Length(length); }
-    Outcome WriteAt(std::int64_t offset, const char* data, std::size_t size,
-                    std::size_t& written) override {
-        return real_->WriteAt(offset, data, size, written);
-    }
-    Outcome Flush() override { return real_->Flush(); }
+        : ForwardingOpenFile(std::move(real)), seen_(seen) {}
     Outcome Where(Layout& layout) override {
-        const Outcome o = real_->Where(layout);
+        const Outcome o = ForwardingOpenFile::Where(layout);
         seen_.push_back(o ? layout : Layout{});
         return o;
     }
-    Outcome Close() override { return real_->Close(); }
 
 private:
-    std::unique_ptr<OpenFile> real_;
     std::vector<Layout>& seen_;
 };
 
-class RecordingFolder final : public Folder {
+class RecordingFiles final : public fake::ForwardingFiles {
 public:
-    RecordingFolder(std::unique_ptr<Folder> real, std::vector<Layout>& seen)
-        : real_(std::move(real)), seen_(seen) {}
-    const std::string& Path() const override { return real_->Path(); }
-    Outcome Identity(FileId& id) const override { return real_->Identity(id); }
-    Outcome Inspect(const std::string& name, FileFacts& facts) override {
-        return real_->Inspect(name, facts);
-    }
-    Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override {
-        return real_->MakeWritable(name, id, previous);
-    }
-    Outcome RestoreAttributes(const std::string& name, const FileId& id,
-                              std::uint32_t previous) override {
-        return real_->RestoreAttributes(name, id, previous);
-    }
-    Outcome RenameNoReplace(const std::string& from, const std::string& to,
-                            const FileId& id) override {
-        return real_->RenameNoReplace(from, to, id);
-    }
-    Outcome OpenForOverwrite(const std::string& name, const FileId& id,
-                             std::unique_ptr<OpenFile>& file) override {
-        std::unique_ptr<OpenFile> real;
-        const Outcome o = real_->OpenForOverwrite(name, id, real);
-        if (o) file = std::make_unique<RecordingFile>(std::move(real), seen_);
-        return o;
-    }
-    Folder& Real() { return *real_; }
-
-private:
-    std::unique_ptr<Folder> real_;
-    std::vector<Layout>& seen_;
-};
-
-class RecordingFiles final : public Files {
-public:
-    char Separator() const override { return real_->Separator(); }
-    Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override {
-        std::unique_ptr<Folder> real;
-        const Outcome o = real_->OpenFolder(path, real);
-        if (o) folder = std::make_unique<RecordingFolder>(std::move(real), seen);
-        return o;
-    }
-    std::string DisplayName(const std::string& name) const override {
-        return real_->DisplayName(name);
-    }
+    RecordingFiles()
+        : ForwardingFiles(MakeSystemFiles(), [this](std::unique_ptr<OpenFile> real) {
+              return std::make_unique<RecordingFile>(std::move(real), seen);
+          }) {}
     std::vector<Layout> seen;
-
-private:
-    std::unique_ptr<Files> real_ = MakeSystemFiles();
 };
 
-// The Trash of the services is handed the real folder, as the engine would hand it.
-class UnwrappingShell final : public Shell {
-public:
-    Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
-                               Disposal& disposal) override {
-        auto* recording = dynamic_cast<RecordingFolder*>(&folder);
-        return real_->DeleteToRecycleBin(recording ? recording->Real() : folder, name, id,
-                                         disposal);
-    }
-    Outcome OpenWebAddress(const std::string& address) override {
-        return real_->OpenWebAddress(address);
-    }
-
-private:
-    std::unique_ptr<Shell> real_ = MakeSystemShell();
-};
 
 struct Outcomes {
     std::string label;
@@ -133,7 +67,7 @@ Outcomes Destroy(const std::string& folder, const std::string& name) {
     fake::FakeProgress progress{log};
     fake::FakeLabel label{log, "Label1"};
     RecordingFiles files;
-    UnwrappingShell shell;
+    fake::UnwrappingShell shell(MakeSystemShell());
     Module1 m{EngineWindow{app, dir, list, progress, label}, files, shell};
     list.selected = m.state.SelectedFileName = name;
     m.Choose(folder, name);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/module1.h"
 #include "platform/system.h"
 #include "tests/fakes/fake_window.h"
+#include "tests/fakes/forwarding.h"
 #include "tests/linux/platform/support.h"
 
 namespace zk {
@@ -84,79 +86,31 @@ private:
 };
 
 // The system's files, with a hook called after each block written.
-class Hooked final : public Files {
+class Hooked final : public fake::ForwardingFiles {
 public:
-    Hooked(std::function<void(int)> afterWrite) : real_(MakeSystemFiles()), hook_(std::move(afterWrite)) {}
-    char Separator() const override { return real_->Separator(); }
-    std::string DisplayName(const std::string& n) const override { return real_->DisplayName(n); }
-    Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override {
-        std::unique_ptr<Folder> real;
-        const Outcome o = real_->OpenFolder(path, real);
-        if (o) folder = std::make_unique<HookedFolder>(std::move(real), *this);
-        return o;
-    }
+    explicit Hooked(std::function<void(int)> afterWrite)
+        : ForwardingFiles(MakeSystemFiles(), [this](std::unique_ptr<OpenFile> real) {
+              return std::make_unique<HookedFile>(std::move(real), *this);
+          }),
+          hook_(std::move(afterWrite)) {}
 
-    class HookedFile final : public OpenFile {
+private:
+    class HookedFile final : public fake::ForwardingOpenFile {
     public:
-        HookedFile(std::unique_ptr<OpenFile> real, Hooked& owner) : real_(std::move(real)), owner_(owner) {}
-        Outcome Length(std::int64_t& l) override { return real_->Length(l); }
+        HookedFile(std::unique_ptr<OpenFile> real, Hooked& owner)
+            : ForwardingOpenFile(std::move(real)), owner_(owner) {}
         Outcome WriteAt(std::int64_t at, const char* data, std::size_t size, std::size_t& written) override {
-            const Outcome o = real_->WriteAt(at, data, size, written);
+            const Outcome o = ForwardingOpenFile::WriteAt(at, data, size, written);
             owner_.hook_(owner_.writes_++);
             return o;
         }
-        Outcome Flush() override { return real_->Flush(); }
-        Outcome Where(Layout& l) override { return real_->Where(l); }
-        Outcome Close() override { return real_->Close(); }
 
     private:
-        std::unique_ptr<OpenFile> real_;
-        Hooked& owner_;
-    };
-    class HookedFolder final : public Folder {
-    public:
-        HookedFolder(std::unique_ptr<Folder> real, Hooked& owner) : real_(std::move(real)), owner_(owner) {}
-        Folder& Real() { return *real_; }
-        const std::string& Path() const override { return real_->Path(); }
-        Outcome Identity(FileId& id) const override { return real_->Identity(id); }
-        Outcome Inspect(const std::string& n, FileFacts& f) override { return real_->Inspect(n, f); }
-        Outcome MakeWritable(const std::string& n, const FileId& id, std::uint32_t& p) override {
-            return real_->MakeWritable(n, id, p);
-        }
-        Outcome RestoreAttributes(const std::string& n, const FileId& id, std::uint32_t p) override {
-            return real_->RestoreAttributes(n, id, p);
-        }
-        Outcome RenameNoReplace(const std::string& a, const std::string& b, const FileId& id) override {
-            return real_->RenameNoReplace(a, b, id);
-        }
-        Outcome OpenForOverwrite(const std::string& n, const FileId& id, std::unique_ptr<OpenFile>& f) override {
-            std::unique_ptr<OpenFile> real;
-            const Outcome o = real_->OpenForOverwrite(n, id, real);
-            if (o) f = std::make_unique<HookedFile>(std::move(real), owner_);
-            return o;
-        }
-
-    private:
-        std::unique_ptr<Folder> real_;
         Hooked& owner_;
     };
 
-private:
-    std::unique_ptr<Files> real_;
     std::function<void(int)> hook_;
     int writes_ = 0;
-};
-
-class UnwrapShell final : public Shell {
-public:
-    Outcome DeleteToRecycleBin(Folder& f, const std::string& n, const FileId& id, Disposal& d) override {
-        auto* hooked = dynamic_cast<Hooked::HookedFolder*>(&f);
-        return real_->DeleteToRecycleBin(hooked ? hooked->Real() : f, n, id, d);
-    }
-    Outcome OpenWebAddress(const std::string& a) override { return real_->OpenWebAddress(a); }
-
-private:
-    std::unique_ptr<Shell> real_ = MakeSystemShell();
 };
 
 struct Controls {
@@ -187,7 +141,7 @@ TEST_F(Growing, WhatIsAppendedDuringTheRunIsOverwrittenToo) {
     Hooked files([&](int write) {
         if (write < 3) appender.Once();
     });
-    UnwrapShell shell;
+    fake::UnwrappingShell shell(MakeSystemShell());
     Module1 m{EngineWindow{r.app, r.dir, r.list, r.progress, r.label}, files, shell};
     r.dir.path = r.list.path = f.path;
     r.list.selected = m.state.SelectedFileName = "journal.log";
@@ -216,7 +170,7 @@ TEST_F(Growing, AFileThatNeverStopsGrowingIsNotCalledDestroyed) {
     Hooked files([&](int write) {
         if (write == 0) appender.Free();
     });
-    UnwrapShell shell;
+    fake::UnwrappingShell shell(MakeSystemShell());
     Module1 m{EngineWindow{r.app, r.dir, r.list, r.progress, r.label}, files, shell};
     r.dir.path = r.list.path = f.path;
     r.list.selected = m.state.SelectedFileName = "journal.log";

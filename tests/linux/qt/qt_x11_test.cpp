@@ -16,6 +16,7 @@
 #include "platform/linux/qt/main_window.h"
 #include "platform/linux/qt/widgets.h"
 #include "platform/system.h"
+#include "tests/fakes/forwarding.h"
 #include "tests/linux/qt/qt_harness.h"
 
 using namespace zk;
@@ -79,85 +80,28 @@ QPoint ServerPosition(WId id) {
 
 // The system's files, with every block's write slowed down while `slow` is set, so
 // that a run lasts long enough for input to arrive during it.
-class SlowFiles final : public Files {
+class SlowFiles final : public fake::ForwardingFiles {
 public:
-    explicit SlowFiles(std::unique_ptr<Files> real) : real_(std::move(real)) {}
+    explicit SlowFiles(std::unique_ptr<Files> real)
+        : ForwardingFiles(std::move(real), [this](std::unique_ptr<OpenFile> file) {
+              return std::make_unique<SlowFile>(std::move(file), slow);
+          }) {}
     bool slow = false;
 
-    char Separator() const override { return real_->Separator(); }
-    std::string DisplayName(const std::string& name) const override { return real_->DisplayName(name); }
-    Outcome OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) override {
-        std::unique_ptr<Folder> real;
-        const Outcome o = real_->OpenFolder(path, real);
-        if (o) folder = std::make_unique<SlowFolder>(std::move(real), slow);
-        return o;
-    }
-
 private:
-    class SlowFile final : public OpenFile {
+    class SlowFile final : public fake::ForwardingOpenFile {
     public:
-        SlowFile(std::unique_ptr<OpenFile> real, const bool& slow) : real_(std::move(real)), slow_(slow) {}
-        Outcome Length(std::int64_t& length) override { return real_->Length(length); }
+        SlowFile(std::unique_ptr<OpenFile> real, const bool& slow)
+            : ForwardingOpenFile(std::move(real)), slow_(slow) {}
         Outcome WriteAt(std::int64_t offset, const char* data, std::size_t size,
                         std::size_t& written) override {
             if (slow_) ::usleep(150000);
-            return real_->WriteAt(offset, data, size, written);
+            return ForwardingOpenFile::WriteAt(offset, data, size, written);
         }
-        Outcome Flush() override { return real_->Flush(); }
-        Outcome Where(Layout& layout) override { return real_->Where(layout); }
-        Outcome Close() override { return real_->Close(); }
 
     private:
-        std::unique_ptr<OpenFile> real_;
         const bool& slow_;
     };
-    class SlowFolder final : public Folder {
-    public:
-        SlowFolder(std::unique_ptr<Folder> real, const bool& slow) : real_(std::move(real)), slow_(slow) {}
-        Folder& Real() { return *real_; }
-        const std::string& Path() const override { return real_->Path(); }
-        Outcome Identity(FileId& id) const override { return real_->Identity(id); }
-        Outcome Inspect(const std::string& n, FileFacts& f) override { return real_->Inspect(n, f); }
-        Outcome MakeWritable(const std::string& n, const FileId& id, std::uint32_t& p) override {
-            return real_->MakeWritable(n, id, p);
-        }
-        Outcome RestoreAttributes(const std::string& n, const FileId& id, std::uint32_t p) override {
-            return real_->RestoreAttributes(n, id, p);
-        }
-        Outcome RenameNoReplace(const std::string& a, const std::string& b, const FileId& id) override {
-            return real_->RenameNoReplace(a, b, id);
-        }
-        Outcome OpenForOverwrite(const std::string& n, const FileId& id,
-                                 std::unique_ptr<OpenFile>& file) override {
-            std::unique_ptr<OpenFile> real;
-            const Outcome o = real_->OpenForOverwrite(n, id, real);
-            if (o) file = std::make_unique<SlowFile>(std::move(real), slow_);
-            return o;
-        }
-
-    private:
-        std::unique_ptr<Folder> real_;
-        const bool& slow_;
-    };
-
-public:
-    // The Trash works on the system's own folder.
-    class UnwrapShell final : public Shell {
-    public:
-        explicit UnwrapShell(std::unique_ptr<Shell> real) : real_(std::move(real)) {}
-        Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
-                                   Disposal& how) override {
-            auto* slow = dynamic_cast<SlowFolder*>(&folder);
-            return real_->DeleteToRecycleBin(slow ? slow->Real() : folder, name, id, how);
-        }
-        Outcome OpenWebAddress(const std::string& a) override { return real_->OpenWebAddress(a); }
-
-    private:
-        std::unique_ptr<Shell> real_;
-    };
-
-private:
-    std::unique_ptr<Files> real_;
 };
 
 // The pictures of _NET_WM_ICON as the X server holds them: width, height, then
@@ -227,7 +171,7 @@ class X11Test : public QObject {
 private slots:
     void initTestCase() {
         files_ = std::make_unique<SlowFiles>(MakeSystemFiles());
-        shell_ = std::make_unique<SlowFiles::UnwrapShell>(MakeSystemShell());
+        shell_ = std::make_unique<fake::UnwrappingShell>(MakeSystemShell());
         folders_ = MakeSystemFolders();
         main_ = std::make_unique<MainWindow>(app_, *files_, *shell_, *folders_);
         main_->Show();
