@@ -49,8 +49,7 @@ public:
 
 private:
     void PaintLabel(QPainter& painter) const;
-    void PaintLine(QPainter& painter) const;
-    void PaintShape(QPainter& painter) const;
+    void PaintStrokes(QPainter& painter) const;  // lines and outlines
 
     FormWindow& form_;
     const ControlDesign& design_;

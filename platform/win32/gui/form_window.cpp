@@ -8,6 +8,7 @@
 #include <string>
 #include <cstdlib>
 
+#include "forms/strokes.h"
 #include "platform/win32/gui/application_win32.h"
 #include "platform/win32/gui/controls_win32.h"
 #include "platform/win32/gui/text.h"
@@ -409,11 +410,11 @@ RECT FormWindow::PixelRect(const ControlDesign& c) const {
 
 RECT FormWindow::Reach(const ControlDesign& c) const {
     RECT r = PixelRect(c);
-    if (c.kind == Kind::Line) {
-        r = {std::min(Px(c.left), Px(c.x2)), std::min(Px(c.top), Px(c.y2)),
-             std::max(Px(c.left), Px(c.x2)) + 1, std::max(Px(c.top), Px(c.y2)) + 1};
+    if (c.kind == Kind::Line || c.kind == Kind::Shape) {
+        const PixelBox b = StrokeBounds(c);
+        r = {b.left, b.top, b.right, b.bottom};
     }
-    // Lines and outlines reach past their own rectangle by their width.
+    // A pixel or two to spare round what is drawn.
     InflateRect(&r, c.lineWidth + 1, c.lineWidth + 1);
     return r;
 }
@@ -453,7 +454,7 @@ void FormWindow::DrawFace(const Surface& s, HDC dc, const RECT& client) {
     GetTextMetricsW(dc, &tm);
     // The etched border runs through the middle of the caption's line.
     RECT border = client;
-    border.top = (tm.tmHeight + 3) / 2;
+    border.top = FrameBorderTop(tm.tmHeight);
     DrawEdge(dc, &border, EDGE_ETCHED, BF_RECT);
     if (!p.text.empty()) {
         // Drawn opaque, the blanks included: the border breaks under the whole caption.
@@ -494,23 +495,20 @@ void FormWindow::DrawControl(HDC dc, const ControlDesign& c) {
             }
             return;
         }
-        case Kind::Line: {
-            Pen pen(CreatePen(PS_SOLID, c.lineWidth, Color(c.foreColor)));
-            Selection sel(dc, pen.get());
-            const int x1 = Px(c.left), y1 = Px(c.top), x2 = Px(c.x2), y2 = Px(c.y2);
-            MoveToEx(dc, x1, y1, nullptr);
-            // LineTo leaves the last point out; the design's line holds both ends.
-            LineTo(dc, x2 + (x2 > x1) - (x2 < x1), y2 + (y2 > y1) - (y2 < y1));
-            return;
-        }
+        case Kind::Line:
         case Kind::Shape: {
-            // The outline is centred on the rectangle's edge: half outside, half inside.
+            const Strokes strokes = StrokesOf(c);
             const HBRUSH brush = BrushFor(Color(c.foreColor));
-            const int outer = c.lineWidth / 2;
-            for (int k = 0; k < c.lineWidth; ++k) {
-                RECT ring = r;
-                InflateRect(&ring, outer - k, outer - k);
-                FrameRect(dc, &ring, brush);
+            for (int i = 0; i < strokes.count; ++i) {
+                const PixelBox& b = strokes.boxes[i];
+                const RECT box{b.left, b.top, b.right, b.bottom};
+                FillRect(dc, &box, brush);
+            }
+            if (strokes.slanted) {
+                Pen pen(CreatePen(PS_SOLID, strokes.width, Color(c.foreColor)));
+                Selection sel(dc, pen.get());
+                MoveToEx(dc, strokes.x1, strokes.y1, nullptr);
+                LineTo(dc, strokes.x2, strokes.y2);
             }
             return;
         }
