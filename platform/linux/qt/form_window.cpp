@@ -335,18 +335,8 @@ PaintedControl* FormWindow::Painted(std::string_view name) const {
     return it == painted_.end() ? nullptr : it->second.get();
 }
 
-Control& FormWindow::ControlNamed(std::string_view name) {
-    if (PaintedControl* p = Painted(name)) return *p;
-    const auto it = widgetControls_.find(name);
-    if (it == widgetControls_.end()) NoSuchControl(design_, name, "control");
-    return *it->second;
-}
-
-Label& FormWindow::LabelNamed(std::string_view name) {
-    PaintedControl* p = Painted(name);
-    if (!p || p->Design().kind != Kind::Label) NoSuchControl(design_, name, "label");
-    return *p;
-}
+Control& FormWindow::ControlNamed(std::string_view name) { return zk::ControlNamed(*this, name); }
+Label& FormWindow::LabelNamed(std::string_view name) { return zk::LabelNamed(*this, name); }
 
 namespace {
 template <class T>
@@ -368,6 +358,23 @@ DirListWidget& FormWindow::DirListNamed(std::string_view name) {
 }
 FileListWidget& FormWindow::FileListNamed(std::string_view name) {
     return WidgetAs<FileListWidget>(*this, name, "file list");
+}
+
+ControlViews FormWindow::Find(std::string_view name) {
+    ControlViews v;
+    if (PaintedControl* p = Painted(name)) {
+        v.control = p;
+        if (p->Design().kind == Kind::Label) v.label = p;
+        return v;
+    }
+    const auto it = widgetControls_.find(name);
+    if (it != widgetControls_.end()) v.control = it->second.get();
+    QWidget* w = Widget(name);
+    v.progressBar = dynamic_cast<ProgressBarWidget*>(w);
+    v.driveList = dynamic_cast<DriveCombo*>(w);
+    v.dirList = dynamic_cast<DirListWidget*>(w);
+    v.fileList = dynamic_cast<FileListWidget*>(w);
+    return v;
 }
 
 bool FormWindow::IsVisible(std::string_view name) const {

@@ -367,23 +367,24 @@ bool FormWindow::VisibleNamed(std::string_view name) const {
     return item && item->Visible();
 }
 
-namespace {
-template <class T>
-T& Named(Item* item) {
-    T* typed = dynamic_cast<T*>(item);
-    if (!typed) std::abort();  // the code asks for a control its design does not have
-    return *typed;
+ControlViews FormWindow::Find(std::string_view name) {
+    Item* item = ItemNamed(name);
+    return {.control = dynamic_cast<Control*>(item),
+            .label = item && item->Design().kind == Kind::Label ? dynamic_cast<Label*>(item) : nullptr,
+            .progressBar = dynamic_cast<ProgressBar*>(item),
+            .driveList = dynamic_cast<DriveList*>(item),
+            .dirList = dynamic_cast<DirList*>(item),
+            .fileList = dynamic_cast<FileList*>(item)};
 }
-}  // namespace
 
-Control& FormWindow::ControlNamed(std::string_view name) { return Named<Control>(ItemNamed(name)); }
-Label& FormWindow::LabelNamed(std::string_view name) { return Named<Label>(ItemNamed(name)); }
+Control& FormWindow::ControlNamed(std::string_view name) { return zk::ControlNamed(*this, name); }
+Label& FormWindow::LabelNamed(std::string_view name) { return zk::LabelNamed(*this, name); }
 ProgressBar& FormWindow::ProgressNamed(std::string_view name) {
-    return Named<ProgressBar>(ItemNamed(name));
+    return zk::ProgressBarNamed(*this, name);
 }
-DriveList& FormWindow::DrivesNamed(std::string_view name) { return Named<DriveList>(ItemNamed(name)); }
-DirList& FormWindow::DirsNamed(std::string_view name) { return Named<DirList>(ItemNamed(name)); }
-FileList& FormWindow::FilesNamed(std::string_view name) { return Named<FileList>(ItemNamed(name)); }
+DriveList& FormWindow::DrivesNamed(std::string_view name) { return zk::DriveListNamed(*this, name); }
+DirList& FormWindow::DirsNamed(std::string_view name) { return zk::DirListNamed(*this, name); }
+FileList& FormWindow::FilesNamed(std::string_view name) { return zk::FileListNamed(*this, name); }
 
 HWND FormWindow::ChildNamed(std::string_view name) const {
     const Item* item = ItemNamed(name);
