@@ -19,6 +19,10 @@ constexpr Binding<frmAbout> kBindings[] = {
 
 }  // namespace
 
+AboutControls BindFrmAbout(ControlLookup& form, Application& app) {
+    return AboutControls{app, LabelNamed(form, "Lblqelvo"), ControlNamed(form, "Shape2")};
+}
+
 std::string_view AuthorSiteHost() { return ZK_SITE_HOST; }
 std::string_view AuthorSiteAddress() { return ZK_SITE_ADDRESS; }
 

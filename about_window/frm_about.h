@@ -37,6 +37,9 @@ struct AboutControls {
     Control& Shape2;
 };
 
+// The controls of a window built from FrmAboutDesign(), found by their design names.
+AboutControls BindFrmAbout(ControlLookup& form, Application& app);
+
 class frmAbout {
 public:
     frmAbout(AboutControls controls, Shell& shell) : c_(controls), shell_(shell) {}

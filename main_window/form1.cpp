@@ -41,6 +41,20 @@ constexpr std::array<B, 13> kBindings = {{
 
 }  // namespace
 
+Form1Controls BindForm1(ControlLookup& form, Application& app, WindowPlacement& placement) {
+    return Form1Controls{.app = app,
+                         .Drive1 = DriveListNamed(form, "Drive1"),
+                         .Dir1 = DirListNamed(form, "Dir1"),
+                         .File1 = FileListNamed(form, "File1"),
+                         .ProgressBar1 = ProgressBarNamed(form, "ProgressBar1"),
+                         .Label1 = LabelNamed(form, "Label1"),
+                         .Frame1 = ControlNamed(form, "Frame1"),
+                         .ImAlire1 = ControlNamed(form, "ImAlire1"),
+                         .ImaDetruit1 = ControlNamed(form, "ImaDetruit1"),
+                         .Imquit1 = ControlNamed(form, "Imquit1"),
+                         .placement = placement};
+}
+
 bool Form1::Dispatch(std::string_view control, Event event, const MouseArgs& args) {
     return zk::Dispatch(std::span<const B>(kBindings), *this, control, event, args);
 }

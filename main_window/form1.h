@@ -9,6 +9,7 @@
 #include "engine/module1.h"
 #include "forms/design.h"
 #include "forms/events.h"
+#include "forms/lookup.h"
 #include "main_window/start.h"
 #include "platform/forms.h"
 #include "platform/placement.h"
@@ -38,6 +39,9 @@ struct Form1Controls {
     Control& Imquit1;
     WindowPlacement& placement;
 };
+
+// The controls of a window built from Form1Design(), found by their design names.
+Form1Controls BindForm1(ControlLookup& form, Application& app, WindowPlacement& placement);
 
 class Form1 {
 public:

@@ -8,8 +8,7 @@ QtAboutWindow::QtAboutWindow(QtAboutFactory& factory, Application& app, Shell& s
                              SingleAboutWindow& about)
     : factory_(factory),
       form_(FrmAboutDesign()),
-      handlers_(AboutControls{app, form_.LabelNamed("Lblqelvo"), form_.ControlNamed("Shape2")},
-                shell) {
+      handlers_(BindFrmAbout(form_, app), shell) {
     form_.SetSink([this](std::string_view control, Event event, const MouseArgs& args) {
         handlers_.Dispatch(control, event, args);
     });

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "forms/strokes.h"
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/text_lines.h"
 #include "platform/linux/qt/widgets.h"
@@ -90,8 +91,8 @@ void PaintedControl::Paint(QPainter& painter) const {
         case Kind::Picture:
             painter.drawPixmap(PixelRect(design_).topLeft(), picture_);
             break;
-        case Kind::Line: PaintLine(painter); break;
-        case Kind::Shape: PaintShape(painter); break;
+        case Kind::Line:
+        case Kind::Shape: PaintStrokes(painter); break;
         default: break;
     }
 }
@@ -119,40 +120,19 @@ void PaintedControl::PaintLabel(QPainter& painter) const {
     painter.restore();
 }
 
-void PaintedControl::PaintLine(QPainter& painter) const {
-    const int x1 = Px(design_.left), y1 = Px(design_.top);
-    const int x2 = Px(design_.x2), y2 = Px(design_.y2);
-    const int w = std::max(1, design_.lineWidth);
+void PaintedControl::PaintStrokes(QPainter& painter) const {
+    const Strokes s = StrokesOf(design_);
     const QColor color = ToColor(design_.foreColor);
-    // Like the system's line drawing, the second end point is not drawn; a wide pen
-    // grows from the line downwards or rightwards first.
-    if (y1 == y2) {
-        painter.fillRect(QRect(std::min(x1, x2) + (x2 < x1 ? 1 : 0), y1 - (w - 1) / 2,
-                               std::abs(x2 - x1), w),
-                         color);
-    } else if (x1 == x2) {
-        painter.fillRect(QRect(x1 - (w - 1) / 2, std::min(y1, y2) + (y2 < y1 ? 1 : 0), w,
-                               std::abs(y2 - y1)),
-                         color);
-    } else {
+    for (int i = 0; i < s.count; ++i) {
+        const PixelBox& b = s.boxes[i];
+        painter.fillRect(QRect(b.left, b.top, b.right - b.left, b.bottom - b.top), color);
+    }
+    if (s.slanted) {
         painter.save();
-        painter.setPen(QPen(color, w));
-        painter.drawLine(x1, y1, x2, y2);
+        painter.setPen(QPen(color, s.width));
+        painter.drawLine(s.x1, s.y1, s.x2, s.y2);
         painter.restore();
     }
-}
-
-void PaintedControl::PaintShape(QPainter& painter) const {
-    const QRect r = PixelRect(design_);
-    const int w = std::max(1, design_.lineWidth);
-    // The outline is centred on the rectangle's edge.
-    const int out = w / 2;
-    const QRect o = r.adjusted(-out, -out, out, out);
-    const QColor color = ToColor(design_.foreColor);
-    painter.fillRect(QRect(o.left(), o.top(), o.width(), w), color);
-    painter.fillRect(QRect(o.left(), o.bottom() - w + 1, o.width(), w), color);
-    painter.fillRect(QRect(o.left(), o.top(), w, o.height()), color);
-    painter.fillRect(QRect(o.right() - w + 1, o.top(), w, o.height()), color);
 }
 
 // ---- surfaces ----
@@ -355,18 +335,8 @@ PaintedControl* FormWindow::Painted(std::string_view name) const {
     return it == painted_.end() ? nullptr : it->second.get();
 }
 
-Control& FormWindow::ControlNamed(std::string_view name) {
-    if (PaintedControl* p = Painted(name)) return *p;
-    const auto it = widgetControls_.find(name);
-    if (it == widgetControls_.end()) NoSuchControl(design_, name, "control");
-    return *it->second;
-}
-
-Label& FormWindow::LabelNamed(std::string_view name) {
-    PaintedControl* p = Painted(name);
-    if (!p || p->Design().kind != Kind::Label) NoSuchControl(design_, name, "label");
-    return *p;
-}
+Control& FormWindow::ControlNamed(std::string_view name) { return zk::ControlNamed(*this, name); }
+Label& FormWindow::LabelNamed(std::string_view name) { return zk::LabelNamed(*this, name); }
 
 namespace {
 template <class T>
@@ -388,6 +358,23 @@ DirListWidget& FormWindow::DirListNamed(std::string_view name) {
 }
 FileListWidget& FormWindow::FileListNamed(std::string_view name) {
     return WidgetAs<FileListWidget>(*this, name, "file list");
+}
+
+ControlViews FormWindow::Find(std::string_view name) {
+    ControlViews v;
+    if (PaintedControl* p = Painted(name)) {
+        v.control = p;
+        if (p->Design().kind == Kind::Label) v.label = p;
+        return v;
+    }
+    const auto it = widgetControls_.find(name);
+    if (it != widgetControls_.end()) v.control = it->second.get();
+    QWidget* w = Widget(name);
+    v.progressBar = dynamic_cast<ProgressBarWidget*>(w);
+    v.driveList = dynamic_cast<DriveCombo*>(w);
+    v.dirList = dynamic_cast<DirListWidget*>(w);
+    v.fileList = dynamic_cast<FileListWidget*>(w);
+    return v;
 }
 
 bool FormWindow::IsVisible(std::string_view name) const {

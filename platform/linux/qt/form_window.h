@@ -18,6 +18,7 @@
 
 #include "forms/design.h"
 #include "forms/events.h"
+#include "forms/lookup.h"
 #include "forms/lists.h"
 #include "forms/router.h"
 #include "platform/folders.h"
@@ -49,8 +50,7 @@ public:
 
 private:
     void PaintLabel(QPainter& painter) const;
-    void PaintLine(QPainter& painter) const;
-    void PaintShape(QPainter& painter) const;
+    void PaintStrokes(QPainter& painter) const;  // lines and outlines
 
     FormWindow& form_;
     const ControlDesign& design_;
@@ -117,7 +117,7 @@ class DriveCombo;
 class DirListWidget;
 class FileListWidget;
 
-class FormWindow {
+class FormWindow final : public ControlLookup {
 public:
     using Sink = std::function<void(std::string_view control, Event event, const MouseArgs& args)>;
     // The user opened a folder in a folder list (double-click or Enter).
@@ -146,6 +146,7 @@ public:
     DriveCombo& DriveListNamed(std::string_view name);
     DirListWidget& DirListNamed(std::string_view name);
     FileListWidget& FileListNamed(std::string_view name);
+    ControlViews Find(std::string_view name) override;
 
     bool IsVisible(std::string_view name) const;
     // What the lists read folders through: one read per change.

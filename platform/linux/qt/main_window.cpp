@@ -9,18 +9,7 @@ MainWindow::MainWindow(Application& app, Files& files, Shell& shell, Folders& fo
       placement_(*form_.SurfaceOf("Form1")),
       aboutFactory_(app, shell),
       about_(aboutFactory_),
-      form1_(Form1Controls{.app = app,
-                           .Drive1 = form_.DriveListNamed("Drive1"),
-                           .Dir1 = form_.DirListNamed("Dir1"),
-                           .File1 = form_.FileListNamed("File1"),
-                           .ProgressBar1 = form_.ProgressBarNamed("ProgressBar1"),
-                           .Label1 = form_.LabelNamed("Label1"),
-                           .Frame1 = form_.ControlNamed("Frame1"),
-                           .ImAlire1 = form_.ControlNamed("ImAlire1"),
-                           .ImaDetruit1 = form_.ControlNamed("ImaDetruit1"),
-                           .Imquit1 = form_.ControlNamed("Imquit1"),
-                           .placement = placement_},
-             files, shell, about_) {
+      form1_(BindForm1(form_, app, placement_), files, shell, about_) {
     form_.SetSink([this](std::string_view control, Event event, const MouseArgs& args) {
         form1_.Dispatch(control, event, args);
     });

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "forms/strokes.h"
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/x11.h"
 
@@ -151,7 +152,7 @@ void WindowSurface::closeEvent(QCloseEvent* event) {
 PanelSurface::PanelSurface(FormWindow& form, const ControlDesign& design, QWidget* parent)
     : Surface(form, design.name, parent), design_(design), font_(DesignFont(form.Design(), design)) {}
 
-int PanelSurface::BorderTop() const { return (QFontMetrics(font_).height() + 1) / 2; }
+int PanelSurface::BorderTop() const { return FrameBorderTop(QFontMetrics(font_).height()); }
 
 void PanelSurface::PaintFace(QPainter& painter) {
     const QColor face = ToColor(design_.backColor);

@@ -11,8 +11,7 @@ AboutWindow::AboutWindow(SingleAboutWindow& rule, Art& art, Application& app, Sh
     // Closed by the user: the rule lets go of this window at its next Show().
     hooks.destroyed = [this] { rule_.Closed(*this); };
     form_ = std::make_unique<FormWindow>(FrmAboutDesign(), art, nullptr, std::move(hooks));
-    handlers_ = std::make_unique<frmAbout>(
-        AboutControls{app, form_->LabelNamed("Lblqelvo"), form_->ControlNamed("Shape2")}, shell);
+    handlers_ = std::make_unique<frmAbout>(BindFrmAbout(*form_, app), shell);
 }
 
 AboutWindow::~AboutWindow() {

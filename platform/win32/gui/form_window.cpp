@@ -8,6 +8,7 @@
 #include <string>
 #include <cstdlib>
 
+#include "forms/strokes.h"
 #include "platform/win32/gui/application_win32.h"
 #include "platform/win32/gui/controls_win32.h"
 #include "platform/win32/gui/text.h"
@@ -366,23 +367,24 @@ bool FormWindow::VisibleNamed(std::string_view name) const {
     return item && item->Visible();
 }
 
-namespace {
-template <class T>
-T& Named(Item* item) {
-    T* typed = dynamic_cast<T*>(item);
-    if (!typed) std::abort();  // the code asks for a control its design does not have
-    return *typed;
+ControlViews FormWindow::Find(std::string_view name) {
+    Item* item = ItemNamed(name);
+    return {.control = dynamic_cast<Control*>(item),
+            .label = item && item->Design().kind == Kind::Label ? dynamic_cast<Label*>(item) : nullptr,
+            .progressBar = dynamic_cast<ProgressBar*>(item),
+            .driveList = dynamic_cast<DriveList*>(item),
+            .dirList = dynamic_cast<DirList*>(item),
+            .fileList = dynamic_cast<FileList*>(item)};
 }
-}  // namespace
 
-Control& FormWindow::ControlNamed(std::string_view name) { return Named<Control>(ItemNamed(name)); }
-Label& FormWindow::LabelNamed(std::string_view name) { return Named<Label>(ItemNamed(name)); }
+Control& FormWindow::ControlNamed(std::string_view name) { return zk::ControlNamed(*this, name); }
+Label& FormWindow::LabelNamed(std::string_view name) { return zk::LabelNamed(*this, name); }
 ProgressBar& FormWindow::ProgressNamed(std::string_view name) {
-    return Named<ProgressBar>(ItemNamed(name));
+    return zk::ProgressBarNamed(*this, name);
 }
-DriveList& FormWindow::DrivesNamed(std::string_view name) { return Named<DriveList>(ItemNamed(name)); }
-DirList& FormWindow::DirsNamed(std::string_view name) { return Named<DirList>(ItemNamed(name)); }
-FileList& FormWindow::FilesNamed(std::string_view name) { return Named<FileList>(ItemNamed(name)); }
+DriveList& FormWindow::DrivesNamed(std::string_view name) { return zk::DriveListNamed(*this, name); }
+DirList& FormWindow::DirsNamed(std::string_view name) { return zk::DirListNamed(*this, name); }
+FileList& FormWindow::FilesNamed(std::string_view name) { return zk::FileListNamed(*this, name); }
 
 HWND FormWindow::ChildNamed(std::string_view name) const {
     const Item* item = ItemNamed(name);
@@ -409,11 +411,11 @@ RECT FormWindow::PixelRect(const ControlDesign& c) const {
 
 RECT FormWindow::Reach(const ControlDesign& c) const {
     RECT r = PixelRect(c);
-    if (c.kind == Kind::Line) {
-        r = {std::min(Px(c.left), Px(c.x2)), std::min(Px(c.top), Px(c.y2)),
-             std::max(Px(c.left), Px(c.x2)) + 1, std::max(Px(c.top), Px(c.y2)) + 1};
+    if (c.kind == Kind::Line || c.kind == Kind::Shape) {
+        const PixelBox b = StrokeBounds(c);
+        r = {b.left, b.top, b.right, b.bottom};
     }
-    // Lines and outlines reach past their own rectangle by their width.
+    // A pixel or two to spare round what is drawn.
     InflateRect(&r, c.lineWidth + 1, c.lineWidth + 1);
     return r;
 }
@@ -453,7 +455,7 @@ void FormWindow::DrawFace(const Surface& s, HDC dc, const RECT& client) {
     GetTextMetricsW(dc, &tm);
     // The etched border runs through the middle of the caption's line.
     RECT border = client;
-    border.top = (tm.tmHeight + 3) / 2;
+    border.top = FrameBorderTop(tm.tmHeight);
     DrawEdge(dc, &border, EDGE_ETCHED, BF_RECT);
     if (!p.text.empty()) {
         // Drawn opaque, the blanks included: the border breaks under the whole caption.
@@ -494,23 +496,20 @@ void FormWindow::DrawControl(HDC dc, const ControlDesign& c) {
             }
             return;
         }
-        case Kind::Line: {
-            Pen pen(CreatePen(PS_SOLID, c.lineWidth, Color(c.foreColor)));
-            Selection sel(dc, pen.get());
-            const int x1 = Px(c.left), y1 = Px(c.top), x2 = Px(c.x2), y2 = Px(c.y2);
-            MoveToEx(dc, x1, y1, nullptr);
-            // LineTo leaves the last point out; the design's line holds both ends.
-            LineTo(dc, x2 + (x2 > x1) - (x2 < x1), y2 + (y2 > y1) - (y2 < y1));
-            return;
-        }
+        case Kind::Line:
         case Kind::Shape: {
-            // The outline is centred on the rectangle's edge: half outside, half inside.
+            const Strokes strokes = StrokesOf(c);
             const HBRUSH brush = BrushFor(Color(c.foreColor));
-            const int outer = c.lineWidth / 2;
-            for (int k = 0; k < c.lineWidth; ++k) {
-                RECT ring = r;
-                InflateRect(&ring, outer - k, outer - k);
-                FrameRect(dc, &ring, brush);
+            for (int i = 0; i < strokes.count; ++i) {
+                const PixelBox& b = strokes.boxes[i];
+                const RECT box{b.left, b.top, b.right, b.bottom};
+                FillRect(dc, &box, brush);
+            }
+            if (strokes.slanted) {
+                Pen pen(CreatePen(PS_SOLID, strokes.width, Color(c.foreColor)));
+                Selection sel(dc, pen.get());
+                MoveToEx(dc, strokes.x1, strokes.y1, nullptr);
+                LineTo(dc, strokes.x2, strokes.y2);
             }
             return;
         }

@@ -15,6 +15,7 @@
 
 #include "forms/design.h"
 #include "forms/lists.h"
+#include "forms/lookup.h"
 #include "forms/router.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
@@ -72,7 +73,7 @@ struct FormHooks {
     std::function<void()> destroyed;
 };
 
-class FormWindow {
+class FormWindow final : public ControlLookup {
 public:
     // `folders` serves the location lists; designs without lists may pass nullptr.
     FormWindow(const FormDesign& design, Art& art, Folders* folders, FormHooks hooks);
@@ -94,6 +95,7 @@ public:
     DriveList& DrivesNamed(std::string_view name);
     DirList& DirsNamed(std::string_view name);
     FileList& FilesNamed(std::string_view name);
+    ControlViews Find(std::string_view name) override;
     HWND ChildNamed(std::string_view name) const;  // null for windowless controls
     HWND ContainerHwnd(std::string_view container) const;
     HWND Tooltip() const { return tooltip_.get(); }

@@ -17,13 +17,7 @@ MainWindow::MainWindow(Art& art, Application& app, Files& files, Shell& shell, F
         if (quitWhenClosed_) PostQuitMessage(0);
     };
     form_ = std::make_unique<FormWindow>(Form1Design(), art, &folders, std::move(hooks));
-    FormWindow& f = *form_;
-    form1_ = std::make_unique<Form1>(
-        Form1Controls{app, f.DrivesNamed("Drive1"), f.DirsNamed("Dir1"), f.FilesNamed("File1"),
-                      f.ProgressNamed("ProgressBar1"), f.LabelNamed("Label1"),
-                      f.ControlNamed("Frame1"), f.ControlNamed("ImAlire1"),
-                      f.ControlNamed("ImaDetruit1"), f.ControlNamed("Imquit1"), placement_},
-        files, shell, about_);
+    form1_ = std::make_unique<Form1>(BindForm1(*form_, app, placement_), files, shell, about_);
 }
 
 }  // namespace zk::win32

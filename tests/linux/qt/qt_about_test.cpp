@@ -141,6 +141,16 @@ private slots:
         QVERIFY(qtest::CountColour(img, title, QColor(255, 255, 255)) > 20);
     }
 
+    // The two-tone separator, both ends and both widths as the shared rule has them.
+    void separatorLines() {
+        const QImage img = qtest::Grab(W());
+        for (const char* line : {"Line1", "Line2"}) {
+            const QStringList faults =
+                qtest::HorizontalLineFaults(img, *FrmAboutDesign().Find(line), QPoint(0, 0));
+            QVERIFY2(faults.isEmpty(), qPrintable(QString(line) + ": " + faults.join(", ")));
+        }
+    }
+
     void linkColoursAndFrame() {
         QCOMPARE(At(kOnLink), kLink);
         QCOMPARE(At(kOnFrame), kFrame);

@@ -239,6 +239,13 @@ private slots:
         }
         // Past the rules' end, before the words, the caption's face interrupts it.
         QCOMPARE(QColor(img.pixel(188, border)), QColor(224, 224, 224));
+        // Both rules end to the pixel where the shared rule puts them.
+        const QPoint panelAt = PixelRect(*Form1Design().Find("Frame1")).topLeft();
+        for (const char* rule : {"Line1", "Line2"}) {
+            const QStringList faults =
+                qtest::HorizontalLineFaults(img, *Form1Design().Find(rule), panelAt);
+            QVERIFY2(faults.isEmpty(), qPrintable(QString(rule) + ": " + faults.join(", ")));
+        }
         QVERIFY(img != before);
     }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/strokes.h"
 #include "platform/linux/qt/application.h"
 #include "platform/linux/qt/form_window.h"
 #include "tests/fakes/fake_lists.h"
@@ -64,6 +65,31 @@ struct Recorder {
 };
 
 inline QImage Grab(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Where a horizontal line shows against where the shared pixel rule puts it, its
+// container's top-left at origin: every pixel of it in its colour, none of that colour
+// in the rows just above and below it or in the column past its second end.
+inline QStringList HorizontalLineFaults(const QImage& img, const ControlDesign& d, QPoint origin) {
+    QStringList faults;
+    const Strokes s = StrokesOf(d);
+    if (s.count != 1) return {QStringLiteral("not one box")};
+    const QRect box = QRect(QPoint(s.boxes[0].left, s.boxes[0].top),
+                            QPoint(s.boxes[0].right - 1, s.boxes[0].bottom - 1))
+                          .translated(origin);
+    const QColor colour(int(d.foreColor & 0xFF), int(d.foreColor >> 8 & 0xFF), int(d.foreColor >> 16 & 0xFF));
+    const auto expect = [&](QRect r, bool in, const char* where) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if ((QColor(img.pixel(x, y)) == colour) != in)
+                    faults << QStringLiteral("%1 (%2, %3)").arg(where).arg(x).arg(y);
+    };
+    expect(box, true, "missing at");
+    expect(QRect(box.left(), box.top() - 1, box.width(), 1), false, "above at");
+    expect(QRect(box.left(), box.bottom() + 1, box.width(), 1), false, "below at");
+    const int past = d.x2 > d.left ? box.right() + 1 : box.left() - 1;
+    expect(QRect(past, box.top(), 1, box.height()), false, "past the end at");
+    return faults;
+}
 
 inline QImage Art(const char* file) {
     return QImage(QStringLiteral(":/zk/art/") + QLatin1String(file)).convertToFormat(QImage::Format_RGB32);

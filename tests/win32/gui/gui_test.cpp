@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "about_window/frm_about.h"
+#include "forms/strokes.h"
 #include "main_window/form1.h"
 #include "platform/system.h"
 #include "platform/win32/gui/application_win32.h"
@@ -89,6 +90,29 @@ Shot Capture(HWND hwnd) {
     s.px.assign(p, p + static_cast<std::size_t>(s.w) * s.h);
     for (auto& v : s.px) v &= 0x00FFFFFF;
     return s;
+}
+
+// Where a horizontal line shows against where the shared pixel rule puts it, its
+// container's top-left at (dx, dy): every pixel of it in its colour, none of that colour
+// in the rows just above and below it or in the column past its second end.
+std::string HorizontalLineFaults(const Shot& s, const ControlDesign& d, int dx, int dy) {
+    const Strokes strokes = StrokesOf(d);
+    if (strokes.count != 1) return "not one box";
+    const PixelBox& b = strokes.boxes[0];
+    const RECT box{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+    const COLORREF colour = d.foreColor;
+    std::ostringstream faults;
+    const auto expect = [&](RECT r, bool in, const char* where) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if ((s.At(x, y) == colour) != in) faults << where << " (" << x << ", " << y << ") ";
+    };
+    expect(box, true, "missing at");
+    expect(RECT{box.left, box.top - 1, box.right, box.top}, false, "above at");
+    expect(RECT{box.left, box.bottom, box.right, box.bottom + 1}, false, "below at");
+    const int past = d.x2 > d.left ? box.right : box.left - 1;
+    expect(RECT{past, box.top, past + 1, box.bottom}, false, "past the end at");
+    return faults.str();
 }
 
 // A bitmap's own pixels, in the same form as a Shot.
@@ -518,6 +542,11 @@ TEST_F(MainWindowTest, PanelOpensOverTheDestroyCommandAndNonClosesIt) {
     // The two rules carry the border under the caption's leading blanks.
     EXPECT_EQ(s.At(60, 288), RGB(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(s.At(60, 289), RGB(0xFF, 0xFF, 0xFF));
+    // Both end to the pixel where the shared rule puts them.
+    const ControlDesign& panel = *Form1Design().Find("Frame1");
+    for (const char* rule : {"Line1", "Line2"})
+        EXPECT_EQ(HorizontalLineFaults(s, *Form1Design().Find(rule), Px(panel.left), Px(panel.top)), "")
+            << rule;
     EXPECT_GT(s.Count(Rect(72, 296, 290, 41), GetSysColor(COLOR_BTNTEXT)), 100) << "the question";
 
     RECT r;
@@ -781,6 +810,8 @@ TEST_F(AboutWindowTest, ShowsItsItemsInTheirColours) {
     EXPECT_GT(s.Count(Rect(72, 288, 417, 17), RGB(128, 0, 0)), 30) << "dark red disclaimer";
     EXPECT_EQ(s.At(300, 312), RGB(255, 255, 255)) << "separator, white above";
     EXPECT_EQ(s.At(300, 314), RGB(128, 128, 128)) << "separator, grey below";
+    for (const char* line : {"Line1", "Line2"})
+        EXPECT_EQ(HorizontalLineFaults(s, *FrmAboutDesign().Find(line), 0, 0), "") << line;
     // The skull, unstretched, its mask letting the ground through.
     Shot skull = IconOver(art_.IconNamed("skull"), RGB(224, 224, 224));
     EXPECT_EQ(Differences(s, 272, 248, skull), 0);
