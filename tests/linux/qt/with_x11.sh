@@ -34,6 +34,12 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
+# The number comes as soon as the server listens; a loaded machine may still keep a
+# first client waiting. Clients start once one has been answered.
+for _ in $(seq 200); do
+  xprop -root >/dev/null 2>&1 && break
+  sleep 0.05
+done
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 export ZK_X11_WM=$wm

@@ -608,8 +608,10 @@ TEST_F(MainWindowTest, InputQueuedDuringARunIsDroppedAndPaintsStay) {
 
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
-    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
-    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_NOREMOVE));
+    // The posted clicks and the wheel are gone. (Moves are left out of the look: the
+    // system makes one of its own whenever the real pointer stands elsewhere.)
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_LBUTTONDOWN, WM_MOUSELAST, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_NCLBUTTONDOWN, WM_NCXBUTTONDBLCLK, PM_NOREMOVE));
     EXPECT_TRUE(PeekMessageW(&msg, hwnd_, kOther, kOther, PM_NOREMOVE));
     EXPECT_TRUE(GetUpdateRect(hwnd_, nullptr, FALSE)) << "the paint is still due";
     app_.DoEvents();

@@ -18,6 +18,11 @@ start_x() {
   fi
   export DISPLAY=":$(head -1 "$fdfile")"
   rm -f "$fdfile"
+  # Clients start once the server has answered one.
+  for _ in $(seq 100); do
+    xprop -root >/dev/null 2>&1 && break
+    sleep 0.05
+  done
   wm_pid=
   if [ "${1:-}" = wm ]; then
     openbox --sm-disable >/dev/null 2>&1 &
