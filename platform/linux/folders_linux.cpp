@@ -18,6 +18,7 @@
 
 #include "platform/linux/errno_linux.h"
 #include "platform/linux/owners_linux.h"
+#include "platform/common/mountinfo.h"
 #include "platform/system.h"
 
 namespace zk {
@@ -45,24 +46,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 bool Under(std::string_view point, std::string_view folder) {
     return StartsWith(point, folder) &&
            (point.size() == folder.size() || point[folder.size()] == '/');
-}
-
-// The kernel writes blanks, tabs, newlines and backslashes of mountinfo as \ooo.
-std::string UnescapeOctal(std::string_view field) {
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const char a = field[i + 1], b = field[i + 2], c = field[i + 3];
-            if (a >= '0' && a <= '3' && b >= '0' && b <= '7' && c >= '0' && c <= '7') {
-                out.push_back(static_cast<char>((a - '0') * 64 + (b - '0') * 8 + (c - '0')));
-                i += 3;
-                continue;
-            }
-        }
-        out.push_back(field[i]);
-    }
-    return out;
 }
 
 // udev names /dev/disk/by-label entries with \xHH for blanks and slashes.
@@ -155,18 +138,8 @@ std::string ValidUtf8(std::string_view bytes) {
 
 std::vector<Mount> ParseMountInfo(std::string_view text) {
     std::vector<Mount> mounts;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> f;
-        for (std::string w; fields >> w;) f.push_back(std::move(w));
-        // id parent major:minor root point options [optional...] - type source super
-        const auto dash = std::find(f.begin(), f.end(), "-");
-        if (f.size() < 6 || dash == f.end() || dash - f.begin() < 6 || f.end() - dash < 3)
-            continue;
-        mounts.push_back({UnescapeOctal(f[4]), *(dash + 1), UnescapeOctal(*(dash + 2))});
-    }
+    for (MountLine& m : ParseMountTable(text))
+        mounts.push_back({std::move(m.point), std::move(m.type), std::move(m.source)});
     return mounts;
 }
 

@@ -76,52 +76,6 @@ bool Refines(Family family, std::string_view type) {
     return false;
 }
 
-// Undoes the kernel's octal escapes (space, tab, newline, backslash).
-std::string Unescape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && text.size() - i >= 4) {
-            const char a = text[i + 1], b = text[i + 2], c = text[i + 3];
-            if (a >= '0' && a <= '3' && b >= '0' && b <= '7' && c >= '0' && c <= '7') {
-                out += static_cast<char>((a - '0') * 64 + (b - '0') * 8 + (c - '0'));
-                i += 3;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-std::vector<std::string> Options(std::string_view text) {
-    std::vector<std::string> options;
-    for (std::string_view option : Split(text, ','))
-        if (!option.empty()) options.push_back(Unescape(option));
-    return options;
-}
-
-bool Number(std::string_view text, unsigned& value) {
-    if (text.empty() || text.size() > 9) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    return true;
-}
-
 std::uint32_t Flags(std::uint32_t fiemap) {
     std::uint32_t flags = 0;
     if (fiemap & FIEMAP_EXTENT_SHARED) flags |= Extent::Shared;
@@ -211,39 +165,10 @@ bool ReadAll(const char* path, std::string& text) {
 
 }  // namespace
 
-bool ParseMountLine(std::string_view line, MountLine& mount) {
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    const std::vector<std::string_view> f = Split(line, ' ');
-    // id parent major:minor root point options [optional...] - type source super
-    if (f.size() < 10) return false;
-    std::size_t dash = 6;
-    while (dash < f.size() && f[dash] != "-") ++dash;
-    if (f.size() != dash + 4) return false;  // type, source, super options
-    unsigned id = 0, parent = 0;
-    if (!Number(f[0], id) || !Number(f[1], parent)) return false;
-    const std::size_t colon = f[2].find(':');
-    if (colon == std::string_view::npos) return false;
-    MountLine m;
-    if (!Number(f[2].substr(0, colon), m.major) || !Number(f[2].substr(colon + 1), m.minor))
-        return false;
-    m.root = Unescape(f[3]);
-    m.point = Unescape(f[4]);
-    m.options = Options(f[5]);
-    for (std::size_t i = 6; i < dash; ++i)
-        if (!f[i].empty()) m.fields.push_back(Unescape(f[i]));
-    m.type = Unescape(f[dash + 1]);
-    m.source = Unescape(f[dash + 2]);
-    m.superOptions = Options(f[dash + 3]);
-    if (m.type.empty()) return false;
-    mount = std::move(m);
-    return true;
-}
-
 bool FindMount(std::string_view mountinfo, dev_t device, MountLine& mount) {
     const unsigned major = ::major(device), minor = ::minor(device);
-    for (std::string_view line : Split(mountinfo, '\n')) {
-        MountLine m;
-        if (ParseMountLine(line, m) && m.major == major && m.minor == minor) {
+    for (MountLine& m : ParseMountTable(mountinfo)) {
+        if (m.major == major && m.minor == minor) {
             mount = std::move(m);
             return true;
         }

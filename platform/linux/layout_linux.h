@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/mountinfo.h"
 #include "platform/files.h"
 
 namespace zk::linuxfs {
@@ -17,21 +18,6 @@ namespace zk::linuxfs {
 // their place first). A file system that cannot tell where data lies (tmpfs,
 // FUSE, network file systems) gives Ok with layout.known false.
 Outcome ReadLayout(int fd, Layout& layout);
-
-// One line of /proc/self/mountinfo, its escapes (\040 and the like) undone.
-struct MountLine {
-    unsigned major = 0, minor = 0;
-    std::string root;           // the mounted folder inside its file system
-    std::string point;          // where it is mounted
-    std::vector<std::string> options;       // of this mount: rw, noatime, ...
-    std::vector<std::string> fields;        // the optional ones: shared:1, master:2, ...
-    std::string type;           // ext4, fuse.sshfs, ...
-    std::string source;
-    std::vector<std::string> superOptions;  // of the file system: data=journal, ...
-};
-
-// False when the line is not a well-formed mountinfo line.
-bool ParseMountLine(std::string_view line, MountLine& mount);
 
 // The first mount of the device major:minor in a whole mountinfo text; false if none.
 bool FindMount(std::string_view mountinfo, dev_t device, MountLine& mount);

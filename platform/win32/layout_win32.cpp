@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/mountinfo.h"
+#include "platform/common/mountinfo.h"
 #include "platform/win32/nt_api.h"
 #include "platform/win32/win32_fault.h"
 #include "platform/win32/owners_win32.h"
@@ -100,11 +100,11 @@ bool HostFileSystem(HANDLE h, Layout& layout) {
 
     std::string table = ReadAll(L"\\\\?\\unix\\proc\\self\\mountinfo");
     if (table.empty()) table = ReadAll(L"Z:\\proc\\self\\mountinfo");
-    const std::vector<Mount> mounts = ParseMountInfo(table);
-    const Mount* m = MountHolding(mounts, path);
+    const std::vector<MountLine> mounts = ParseMountTable(table);
+    const MountLine* m = MountHolding(mounts, path);
     if (!m) return false;
     layout.kind = m->type;
-    layout.dataJournal = HasOption(m->options, "data=journal");
+    layout.dataJournal = HasOption(*m, "data=journal");
     return true;
 }
 

@@ -17,7 +17,7 @@
 #include "engine/messages.h"
 #include "engine/module1.h"
 #include "platform/system.h"
-#include "platform/win32/mountinfo.h"
+#include "platform/common/mountinfo.h"
 #include "platform/win32/owners_win32.h"
 #include "tests/fakes/fake_window.h"
 
@@ -386,7 +386,7 @@ TEST(MountInfo, TheLongestMountPointHoldingThePath) {
         "33 22 0:40 / /tmp rw,nosuid - tmpfs tmpfs rw\n"
         "34 33 0:41 / /tmp rw - ext4 /dev/sda5 rw\n"
         "malformed line\n";
-    const std::vector<Mount> mounts = ParseMountInfo(table);
+    const std::vector<MountLine> mounts = ParseMountTable(table);
     ASSERT_EQ(mounts.size(), 6u);
     struct Case {
         const char* path;
@@ -406,13 +406,15 @@ TEST(MountInfo, TheLongestMountPointHoldingThePath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const Mount* m = MountHolding(mounts, c.path);
+        const MountLine* m = MountHolding(mounts, c.path);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->type, c.type);
-        EXPECT_EQ(HasOption(m->options, "data=journal"), c.journal);
+        EXPECT_EQ(HasOption(*m, "data=journal"), c.journal);
     }
     EXPECT_EQ(MountHolding(mounts, "relative/path"), nullptr);
-    EXPECT_FALSE(HasOption("rw,data=journalx", "data=journal"));
+    MountLine prefixOnly;
+    prefixOnly.superOptions = {"rw", "data=journalx"};
+    EXPECT_FALSE(HasOption(prefixOnly, "data=journal"));
 }
 
 }  // namespace

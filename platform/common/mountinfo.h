@@ -1,0 +1,41 @@
+#pragma once
+// The mount table as Linux's /proc/self/mountinfo gives it. Plain text in, plain data
+// out: the Linux services read their own table with it, and the Windows build under
+// Wine its host's.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk {
+
+// One line of the table, its escapes (\040 and the like) undone.
+struct MountLine {
+    unsigned major = 0, minor = 0;
+    std::string root;           // the mounted folder inside its file system
+    std::string point;          // where it is mounted
+    std::vector<std::string> options;       // of this mount: rw, noatime, ...
+    std::vector<std::string> fields;        // the optional ones: shared:1, master:2, ...
+    std::string type;           // ext4, fuse.sshfs, ...
+    std::string source;
+    std::vector<std::string> superOptions;  // of the file system: data=journal, ...
+};
+
+// False when the line is not a well-formed mountinfo line.
+bool ParseMountLine(std::string_view line, MountLine& mount);
+
+// Every well-formed line of a whole table, in its order.
+std::vector<MountLine> ParseMountTable(std::string_view text);
+
+// The mount that holds `path` (absolute, as the host spells it): the longest mount
+// point that is the path or one of its parents; the later one when a point was
+// mounted over. Null when none is.
+const MountLine* MountHolding(const std::vector<MountLine>& mounts, std::string_view path);
+
+// The mount's own options or its file system's hold `option`, whole ("data=journal").
+bool HasOption(const MountLine& mount, std::string_view option);
+
+// The kernel's octal escapes of blanks, tabs, newlines and backslashes undone.
+std::string UnescapeMountField(std::string_view text);
+
+}  // namespace zk
