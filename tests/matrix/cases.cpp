@@ -174,6 +174,27 @@ std::vector<Case> SharedCases() {
     };
 }
 
+Case FolderRenamedAfterTheClick(bool followed) {
+    return {"folder renamed and a twin made under its name after the click",
+            followed ? Expect::Trashed : Expect::Nothing,
+            followed ? Destroyed() : NotDestroyed(Fault::Changed),
+            [followed](Ctx& c) {
+                c.Chosen(kDoc, kBody);
+                // Where the run follows the folder, the chosen file is watched there.
+                if (followed) c.WatchAlso(c.Sandbox() + ".ailleurs", true);
+                c.Begin();
+                c.Open(c.Sandbox());
+                c.Click(kDoc);
+                c.World([&] {
+                    if (!sys::Move(c.Sandbox(), c.Sandbox() + ".ailleurs")) c.Skip("cannot rename the folder");
+                    sys::MakeFolder(c.Sandbox());
+                    sys::Put(c.In(kDoc), Pattern("jumeau", 40));
+                    c.Guard(c.In(kDoc));
+                });
+                c.Destroy();
+            }};
+}
+
 // Not part of the table: they check that the parent counts what a child does.
 std::vector<Case> HarnessProbes() {
     auto stray = [](std::size_t n) {

@@ -256,6 +256,10 @@ int RunCaseHere(int index, const std::string& dir, bool probes);
 
 std::vector<Case> SharedCases();
 std::vector<Case> SystemCases();
+// A twin folder made under the chosen folder's name after the click never gets a
+// byte or a name changed; the chosen file is destroyed where the run follows its
+// folder (`followed`), or nothing is, with a message that says why.
+Case FolderRenamedAfterTheClick(bool followed);
 std::vector<Case> HarnessProbes();
 std::string Describe(Expect expect, const std::string& temp, std::int64_t spaces,
                      std::int64_t length);

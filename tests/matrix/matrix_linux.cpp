@@ -403,24 +403,8 @@ std::vector<Case> SystemCases() {
         {"device node swapped in after the click", Expect::Nothing,
          [](const Ctx& c) { return text::NotDestroyed(c.Shown(), Fail(Fault::NotRegular)); },
          SwappedFor("device", [](Ctx&, const std::string& p) { return MakeDevice(p); }, true)},
-        // The folder the user chose from is held: a twin put under its name after the
-        // click never gets a byte or a name changed.
-        {"folder renamed and a twin made under its name after the click", Expect::Trashed,
-         Destroyed(),
-         [](Ctx& c) {
-             c.Chosen("rapport.doc", kBody);
-             c.WatchAlso(c.Sandbox() + ".ailleurs", true);
-             c.Begin();
-             c.Open(c.Sandbox());
-             c.Click("rapport.doc");
-             c.World([&] {
-                 if (!sys::Move(c.Sandbox(), c.Sandbox() + ".ailleurs")) c.Skip("cannot rename the folder");
-                 sys::MakeFolder(c.Sandbox());
-                 sys::Put(c.In("rapport.doc"), Pattern("jumeau", 40));
-                 c.Guard(c.In("rapport.doc"));
-             });
-             c.Destroy();
-         }},
+        // The held folder follows its rename.
+        FolderRenamedAfterTheClick(true),
         // Between the click and OUI the folder becomes a link to another folder that
         // holds a file of the same name: the held folder is still the one chosen from.
         {"folder swapped for a link to another folder after the click", Expect::Trashed,

@@ -401,23 +401,8 @@ bool PutW(const std::wstring& path, const std::string& bytes) {
 std::vector<Case> SystemCases() {
     return {
         // The Recycle Bin call names a path, so a folder renamed after the click
-        // cannot be followed: the run is refused, and the twin under the old
-        // name is never touched.
-        {"folder renamed and a twin made under its name after the click", Expect::Nothing,
-         [](const Ctx& c) { return text::NotDestroyed(c.Shown(), Fail(Fault::Changed)); },
-         [](Ctx& c) {
-             c.Chosen("rapport.doc", kBody);
-             c.Begin();
-             c.Open(c.Sandbox());
-             c.Click("rapport.doc");
-             c.World([&] {
-                 if (!sys::Move(c.Sandbox(), c.Sandbox() + ".ailleurs")) c.Skip("cannot rename the folder");
-                 sys::MakeFolder(c.Sandbox());
-                 sys::Put(c.In("rapport.doc"), Pattern("jumeau", 40));
-                 c.Guard(c.In("rapport.doc"));
-             });
-             c.Destroy();
-         }},
+        // cannot be followed: the run is refused.
+        FolderRenamedAfterTheClick(false),
         {"name outside the code page, twin beside", Expect::Kept,
          [](const Ctx& c) { return text::NotDestroyed(c.Shown(), Fail(Fault::BadName)); },
          [](Ctx& c) {

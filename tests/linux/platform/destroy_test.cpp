@@ -22,6 +22,7 @@
 #include "engine/messages.h"
 #include "engine/module1.h"
 #include "platform/system.h"
+#include "tests/fakes/engine_rig.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/linux/platform/support.h"
 
@@ -31,34 +32,7 @@ namespace {
 using test::TempFolder;
 using test::Trash;
 
-// The engine over the real services, with controls that only remember.
-struct Engine {
-    fake::Log log;
-    fake::FakeApp app{log};
-    fake::FakeDirList dir{log, ""};
-    fake::FakeFileList list{log, ""};
-    fake::FakeProgress progress{log};
-    fake::FakeLabel label{log, "Label1"};
-    std::unique_ptr<Files> files;
-    std::unique_ptr<Shell> shell;
-    Module1 m{EngineWindow{app, dir, list, progress, label}, *files, *shell};
-
-    Engine() : Engine(MakeSystemFiles(), MakeSystemShell()) {}
-    Engine(std::unique_ptr<Files> f, std::unique_ptr<Shell> s) : files(std::move(f)), shell(std::move(s)) {}
-
-    // The click on name in the list of folder, as the main window makes it.
-    void Click(const std::string& folder, const std::string& name) {
-        dir.path = list.path = folder;
-        list.selected = name;
-        m.state.SelectedFileName = name;
-        m.Choose(folder, name);
-    }
-    void Destroy(const std::string& folder, const std::string& name) {
-        Click(folder, name);
-        m.DestroySelectedFile();
-    }
-    std::string Done(const std::string& name) const { return files->DisplayName(name) + text::kDestroyed; }
-};
+using Engine = fake::EngineRig;
 
 // The Trash holds exactly one entry that came from `from`: a file of `length`
 // spaces with a valid .trashinfo, which gio lists too.

@@ -16,6 +16,7 @@
 #include "engine/messages.h"
 #include "engine/module1.h"
 #include "platform/system.h"
+#include "tests/fakes/engine_rig.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/fakes/forwarding.h"
 #include "tests/linux/platform/support.h"
@@ -113,14 +114,6 @@ private:
     int writes_ = 0;
 };
 
-struct Controls {
-    fake::Log log;
-    fake::FakeApp app{log};
-    fake::FakeDirList dir{log, ""};
-    fake::FakeFileList list{log, ""};
-    fake::FakeProgress progress{log};
-    fake::FakeLabel label{log, "Label1"};
-};
 
 class Growing : public testing::Test {
 protected:
@@ -137,16 +130,11 @@ TEST_F(Growing, WhatIsAppendedDuringTheRunIsOverwrittenToo) {
     test::Put(path, std::string(static_cast<std::size_t>(start), 'x'));
     Appender appender(path);
     ASSERT_TRUE(appender.Started());
-    Controls r;
-    Hooked files([&](int write) {
-        if (write < 3) appender.Once();
-    });
-    fake::UnwrappingShell shell(MakeSystemShell());
-    Module1 m{EngineWindow{r.app, r.dir, r.list, r.progress, r.label}, files, shell};
-    r.dir.path = r.list.path = f.path;
-    r.list.selected = m.state.SelectedFileName = "journal.log";
-    m.Choose(f.path, "journal.log");
-    m.DestroySelectedFile();
+    fake::EngineRig r(std::make_unique<Hooked>([&](int write) {
+                          if (write < 3) appender.Once();
+                      }),
+                      std::make_unique<fake::UnwrappingShell>(MakeSystemShell()));
+    r.Destroy(f.path, "journal.log");
 
     EXPECT_EQ(r.label.Caption(), "journal.log a été détruit");
     const auto entries = Trash::Entries();
@@ -165,17 +153,12 @@ TEST_F(Growing, AFileThatNeverStopsGrowingIsNotCalledDestroyed) {
     test::Put(path, std::string(Module1::kBlock, 'x'));
     Appender appender(path);
     ASSERT_TRUE(appender.Started());
-    Controls r;
     // From the first block on it writes without pause; it is never asked again.
-    Hooked files([&](int write) {
-        if (write == 0) appender.Free();
-    });
-    fake::UnwrappingShell shell(MakeSystemShell());
-    Module1 m{EngineWindow{r.app, r.dir, r.list, r.progress, r.label}, files, shell};
-    r.dir.path = r.list.path = f.path;
-    r.list.selected = m.state.SelectedFileName = "journal.log";
-    m.Choose(f.path, "journal.log");
-    m.DestroySelectedFile();
+    fake::EngineRig r(std::make_unique<Hooked>([&](int write) {
+                          if (write == 0) appender.Free();
+                      }),
+                      std::make_unique<fake::UnwrappingShell>(MakeSystemShell()));
+    r.Destroy(f.path, "journal.log");
 
     EXPECT_EQ(r.label.Caption(), text::StillGrowing("journal.log", "a1"));
     EXPECT_TRUE(Trash::Entries().empty());

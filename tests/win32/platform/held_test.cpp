@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "platform/common/mountinfo.h"
 #include "platform/win32/owners_win32.h"
+#include "tests/fakes/engine_rig.h"
 #include "tests/fakes/fake_window.h"
 
 namespace zk {
@@ -135,28 +136,7 @@ private:
     bool ok_ = false;
 };
 
-// The engine over headless window controls and the system's own files and shell.
-struct Rig {
-    fake::Log log;
-    fake::FakeApp app{log};
-    fake::FakeDirList dir{log, ""};
-    fake::FakeFileList file{log, ""};
-    fake::FakeProgress progress{log};
-    fake::FakeLabel label{log, "Label1"};
-    std::unique_ptr<Files> files = MakeSystemFiles();
-    std::unique_ptr<Shell> shell = MakeSystemShell();
-    Module1 m{EngineWindow{app, dir, file, progress, label}, *files, *shell};
-
-    // The click in the file list.
-    void Choose(const std::string& folder, const std::string& name) {
-        dir.path = folder;
-        file.path = folder;
-        file.selected = name;
-        m.state.CurrentFolder = folder;
-        m.state.SelectedFileName = name;
-        m.Choose(folder, name);
-    }
-};
+using Rig = fake::EngineRig;
 
 class Held : public testing::Test {
 protected:
@@ -204,7 +184,7 @@ TEST_F(Held, NamesWindowsCannotHoldTouchNoFile) {
         const std::string before = s.Snapshot();
 
         Rig r;
-        r.Choose(s.path, c.chosen);
+        r.Click(s.path, c.chosen);
         r.m.DestroySelectedFile();
         EXPECT_EQ(r.label.Caption(), text::NotDestroyed(c.chosen, Fail(Fault::BadName)));
         EXPECT_EQ(r.app.beeps, 1);
@@ -236,7 +216,7 @@ TEST_F(Held, TwinIsDestroyedAndTheDottedFileKept) {
     const std::string dotted = s.Sh("sha256sum 'piege.txt.'");
 
     Rig r;
-    r.Choose(s.path, "piege.txt");
+    r.Click(s.path, "piege.txt");
     r.m.DestroySelectedFile();
     // Destroyed, or emptied on a host file system that keeps old blocks elsewhere.
     EXPECT_EQ(r.label.Caption().rfind("piege.txt a \xc3\xa9t\xc3\xa9 ", 0), 0u) << r.label.Caption();
@@ -269,7 +249,7 @@ TEST_F(Held, SymbolicLinksAreNotFollowed) {
         const std::string before = s.Snapshot();
 
         Rig r;
-        r.Choose(s / c.folder, c.chosen);
+        r.Click(s / c.folder, c.chosen);
         r.m.DestroySelectedFile();
         EXPECT_EQ(r.label.Caption(), text::NotDestroyed(c.chosen, Fail(c.fault)));
         EXPECT_EQ(r.app.beeps, 1);
@@ -304,7 +284,7 @@ TEST_F(Held, FolderSwappedForALinkWhileHeld) {
                   "");
         const std::string swap = "mv dir dir.moved && ln -s victim dir";
         Rig r;
-        r.Choose(s / "dir", "notes.txt");
+        r.Click(s / "dir", "notes.txt");
 
         if (c.step == Step::Click) {
             ASSERT_EQ(s.Sh(swap), "");

@@ -19,6 +19,7 @@
 #include "engine/module1.h"
 #include "platform/system.h"
 #include "platform/win32/owners_win32.h"
+#include "tests/fakes/engine_rig.h"
 #include "tests/fakes/fake_window.h"
 
 namespace zk {
@@ -207,28 +208,7 @@ private:
     std::string root_;
 };
 
-// The engine over headless window controls and the system's own files and shell.
-struct Rig {
-    fake::Log log;
-    fake::FakeApp app{log};
-    fake::FakeDirList dir{log, ""};
-    fake::FakeFileList file{log, ""};
-    fake::FakeProgress progress{log};
-    fake::FakeLabel label{log, "Label1"};
-    std::unique_ptr<Files> files = MakeSystemFiles();
-    std::unique_ptr<Shell> shell = MakeSystemShell();
-    Module1 m{EngineWindow{app, dir, file, progress, label}, *files, *shell};
-
-    void Destroy(const std::string& folder, const std::string& name) {
-        dir.path = folder;
-        file.path = folder;
-        file.selected = name;
-        m.state.CurrentFolder = folder;
-        m.state.SelectedFileName = name;
-        m.Choose(folder, name);  // the click
-        m.DestroySelectedFile();
-    }
-};
+using Rig = fake::EngineRig;
 
 std::string Destroyed(const std::string& utf8Name) { return utf8Name + text::kDestroyed; }
 
