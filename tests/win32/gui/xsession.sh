@@ -25,17 +25,31 @@ start_x() {
   done
   wm_pid=
   if [ "${1:-}" = wm ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    # Managing once it has announced itself on the root window.
-    for _ in $(seq 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-      sleep 0.1
+    local wm_log announced=
+    wm_log=$(mktemp)
+    # Managing once it has announced itself on the root window. On a loaded machine
+    # it can give up at its start; it is started again, three times at most.
+    for _ in 1 2 3; do
+      openbox --sm-disable >"$wm_log" 2>&1 &
+      wm_pid=$!
+      for _ in $(seq 100); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+          announced=1
+          break
+        fi
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      [ -n "$announced" ] && break
+      kill "$wm_pid" 2>/dev/null
     done
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-      echo "xsession: openbox did not start" >&2
+    if [ -z "$announced" ]; then
+      echo "xsession: openbox did not start:" >&2
+      cat "$wm_log" >&2
+      rm -f "$wm_log"
       return 1
     fi
+    rm -f "$wm_log"
   fi
 }
 
