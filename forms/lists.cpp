@@ -220,10 +220,12 @@ void FileModel::Refresh() {
         names.clear();
         identity = FileId{};
     }
+    // Another folder under the same path: a name in it is not the one chosen.
+    const bool sameFolder = identity == identity_;
     identity_ = identity;
     names_ = std::move(names);
     selected_ = -1;
-    if (keep.empty()) return;
+    if (keep.empty() || !sameFolder) return;
     const auto it = std::lower_bound(names_.begin(), names_.end(), keep, NameLess);
     if (it != names_.end() && *it == keep) selected_ = static_cast<int>(it - names_.begin());
 }

@@ -105,8 +105,8 @@ public:
     explicit FileModel(Folders& folders) : folders_(folders) {}
     // Shows the folder with none selected; on failure everything stays as it was.
     Outcome Open(const std::string& folder);
-    // Reads the folder again; keeps the selection when its name is still there. A
-    // folder that can no longer be read shows nothing.
+    // Reads the folder again; keeps the selection when its name is still there in the
+    // same folder. A folder that can no longer be read shows nothing.
     void Refresh();
     const std::string& Path() const { return path_; }
     const std::vector<std::string>& Names() const { return names_; }  // system bytes

@@ -23,7 +23,8 @@ public:
 
     std::map<std::string, std::vector<FolderEntry>> folders;
     std::map<std::string, std::string> driveFolders;  // "d:" -> its current folder
-    std::set<std::string> unreadable;                 // List fails with Denied
+    std::set<std::string> unreadable;
+    std::map<std::string, FileId> identities;  // a folder swapped for another under its path                 // List fails with Denied
     std::vector<Volume> volumes;
     std::string current;
     int lists = 0;
@@ -35,7 +36,11 @@ public:
     char Separator() const override { return sep_; }
     Outcome Read(const std::string& folder, std::vector<FolderEntry>& entries, FileId* identity) override {
         ++lists;
-        if (identity) *identity = FileId{7, std::hash<std::string>{}(folder)};
+        if (identity) {
+            const auto swapped = identities.find(folder);
+            *identity = swapped != identities.end() ? swapped->second
+                                                    : FileId{7, std::hash<std::string>{}(folder)};
+        }
         if (unreadable.count(folder)) return Fail(Fault::Denied, 5);
         auto it = folders.find(folder);
         if (it == folders.end()) return Fail(Fault::NotFound, 3);

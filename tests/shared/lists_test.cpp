@@ -235,6 +235,15 @@ TEST(FileModel, RefreshReadsAgainAndKeepsTheSelectionWhileItsNameIsThere) {
     EXPECT_EQ(m.FileName(), "");
     EXPECT_EQ(m.Names().size(), 4u);
 
+    // Another folder under the same path (swapped for a link meanwhile): its names
+    // are shown, but the row of the same name is not the one the user chose.
+    m.Select(0);
+    const std::string kept = m.FileName();
+    f.identities["C:\\Docs\\sub"] = FileId{9, 9};
+    m.Refresh();
+    EXPECT_EQ(m.Names().front(), kept);
+    EXPECT_EQ(m.FileName(), "");
+
     // A folder removed meanwhile shows nothing, and nothing can be destroyed from it.
     m.Select(0);
     f.folders.erase("C:\\Docs\\sub");
