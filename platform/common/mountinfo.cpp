@@ -66,6 +66,8 @@ bool ParseMountLine(std::string_view line, MountLine& mount) {
     const std::size_t colon = f[2].find(':');
     if (colon == std::string_view::npos) return false;
     MountLine m;
+    m.id = id;
+    m.parent = parent;
     if (!Number(f[2].substr(0, colon), m.major) || !Number(f[2].substr(colon + 1), m.minor))
         return false;
     m.root = UnescapeMountField(f[3]);
@@ -103,6 +105,36 @@ const MountLine* MountHolding(const std::vector<MountLine>& mounts, std::string_
         if (holds && (!best || point.size() >= best->point.size())) best = &m;
     }
     return best;
+}
+
+const MountLine* MountWithId(const std::vector<MountLine>& mounts, unsigned id) {
+    for (const MountLine& m : mounts)
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
+bool ParseFdInfo(std::string_view text, unsigned& mountId, unsigned long long& inode) {
+    bool haveMount = false, haveInode = false;
+    for (std::string_view line : Split(text, '\n')) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, colon);
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == '\t' || value.front() == ' ')) value.remove_prefix(1);
+        if (key == "mnt_id") {
+            haveMount = Number(value, mountId);
+        } else if (key == "ino") {
+            if (value.empty() || value.size() > 20) return false;
+            unsigned long long n = 0;
+            for (char c : value) {
+                if (c < '0' || c > '9') return false;
+                n = n * 10 + static_cast<unsigned>(c - '0');
+            }
+            inode = n;
+            haveInode = true;
+        }
+    }
+    return haveMount && haveInode;
 }
 
 bool HasOption(const MountLine& mount, std::string_view option) {

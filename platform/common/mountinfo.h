@@ -11,6 +11,7 @@ namespace zk {
 
 // One line of the table, its escapes (\040 and the like) undone.
 struct MountLine {
+    unsigned id = 0, parent = 0;  // the mount's own number, and its parent's
     unsigned major = 0, minor = 0;
     std::string root;           // the mounted folder inside its file system
     std::string point;          // where it is mounted
@@ -31,6 +32,13 @@ std::vector<MountLine> ParseMountTable(std::string_view text);
 // point that is the path or one of its parents; the later one when a point was
 // mounted over. Null when none is.
 const MountLine* MountHolding(const std::vector<MountLine>& mounts, std::string_view path);
+
+// The mount numbered `id`; null when the table has none.
+const MountLine* MountWithId(const std::vector<MountLine>& mounts, unsigned id);
+
+// What /proc/<pid>/fdinfo/<fd> says of an open file: the mount it lies on and its
+// inode number. False when the text lacks either (kernels before 5.14 give no inode).
+bool ParseFdInfo(std::string_view text, unsigned& mountId, unsigned long long& inode);
 
 // The mount's own options or its file system's hold `option`, whole ("data=journal").
 bool HasOption(const MountLine& mount, std::string_view option);

@@ -82,26 +82,77 @@ std::string ReadAll(const wchar_t* path) {
     return text;
 }
 
-// Under Wine the file lies on a file system of the Linux host: its kind and options
-// are in the host's mount table, found through the file's Unix path.
-bool HostFileSystem(HANDLE h, Layout& layout) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-    const auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(kernel32, "wine_get_unix_file_name")));
-    if (!unixName) return false;
-    std::wstring name = ObjectName(h);
-    if (name.rfind(L"\\??\\", 0) != 0) return false;
-    name.erase(0, 4);
-    char* unix = unixName(name.c_str());
-    if (!unix) return false;
-    const std::string path = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
+// The host's own files as Wine reaches them: through its Unix root where this Wine
+// has one, else through the drive that maps the host's root.
+std::string ReadHost(const std::wstring& path) {
+    std::string text = ReadAll((L"\\\\?\\unix" + path).c_str());
+    if (text.empty()) text = ReadAll((L"Z:" + path).c_str());
+    return text;
+}
 
-    std::string table = ReadAll(L"\\\\?\\unix\\proc\\self\\mountinfo");
-    if (table.empty()) table = ReadAll(L"Z:\\proc\\self\\mountinfo");
-    const std::vector<MountLine> mounts = ParseMountTable(table);
-    const MountLine* m = MountHolding(mounts, path);
+// The host's mount of the open file, through the descriptor that Wine holds for it: a
+// drive letter is a link in the prefix to any host folder, so the file's Unix path
+// may run through a mount that does not hold it; the descriptor cannot. Wine's server
+// opens every file, so the host's "self" is the server, which keeps a descriptor for
+// each open file. The descriptors whose file has the handle's length and time are
+// looked at, and the kernel's note on each names its mount and inode. Zero when none
+// is found, or the inode is on two mounts.
+unsigned HostMountOfHandle(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) return 0;
+    const unsigned long long inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    const std::string stat = ReadHost(L"\\proc\\self\\stat");
+    std::wstring pid;
+    for (char c : stat) {
+        if (c < '0' || c > '9') break;
+        pid += static_cast<wchar_t>(c);
+    }
+    if (pid.empty()) return 0;
+    std::wstring root = L"\\\\?\\unix";
+    WIN32_FIND_DATAW found{};
+    FindHandle find(FindFirstFileW((root + L"\\proc\\" + pid + L"\\fd\\*").c_str(), &found));
+    if (!find) {
+        root = L"Z:";
+        find = FindHandle(FindFirstFileW((root + L"\\proc\\" + pid + L"\\fd\\*").c_str(), &found));
+    }
+    if (!find) return 0;
+    unsigned mount = 0;
+    do {
+        if (found.nFileSizeLow != info.nFileSizeLow || found.nFileSizeHigh != info.nFileSizeHigh ||
+            CompareFileTime(&found.ftLastWriteTime, &info.ftLastWriteTime) != 0)
+            continue;
+        unsigned id = 0;
+        unsigned long long ino = 0;
+        const std::wstring note = root + L"\\proc\\" + pid + L"\\fdinfo\\" + found.cFileName;
+        if (!ParseFdInfo(ReadAll(note.c_str()), id, ino) || ino != inode) continue;
+        if (mount != 0 && mount != id) return 0;
+        mount = id;
+    } while (FindNextFileW(find.get(), &found));
+    return mount;
+}
+
+// Under Wine the file lies on a file system of the Linux host: its kind and options
+// are in the host's mount table.
+bool HostFileSystem(HANDLE h, Layout& layout) {
+    const std::vector<MountLine> mounts = ParseMountTable(ReadHost(L"\\proc\\self\\mountinfo"));
+    const MountLine* m = nullptr;
+    if (const unsigned id = HostMountOfHandle(h)) m = MountWithId(mounts, id);
+    if (!m) {
+        // Without the descriptor's note, the mount that holds the file's Unix path.
+        using UnixName = char*(CDECL*)(LPCWSTR);
+        const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+        const auto unixName = reinterpret_cast<UnixName>(
+            reinterpret_cast<void*>(GetProcAddress(kernel32, "wine_get_unix_file_name")));
+        if (!unixName) return false;
+        std::wstring name = ObjectName(h);
+        if (name.rfind(L"\\??\\", 0) != 0) return false;
+        name.erase(0, 4);
+        char* unix = unixName(name.c_str());
+        if (!unix) return false;
+        const std::string path = unix;
+        HeapFree(GetProcessHeap(), 0, unix);
+        m = MountHolding(mounts, path);
+    }
     if (!m) return false;
     layout.kind = m->type;
     layout.dataJournal = HasOption(*m, "data=journal");

@@ -357,6 +357,57 @@ TEST_F(Held, LayoutNamesTheHostFileSystem) {
     EXPECT_TRUE(open->Close());
 }
 
+// A drive letter is a link in the prefix to any host folder: the file's Unix path then
+// runs through the prefix's own mount, but the file lies on the folder's.
+TEST_F(Held, LayoutFollowsADriveLetterToTheMountThatHoldsTheFile) {
+    Sandbox s("drive");
+    NEED_LINUX_SIDE(s);
+    char letter = 0;
+    const DWORD used = GetLogicalDrives();
+    for (char l = 'M'; l <= 'Y' && !letter; ++l)
+        if (!(used & (1u << (l - 'A')))) letter = l;
+    if (!letter) GTEST_SKIP() << "no free drive letter from M to Y";
+    const std::string drive(1, static_cast<char>(letter + ('a' - 'A')));
+    // The prefix's links to its drives, beside c:.
+    const auto unixName = Kernel32<UnixName>("wine_get_unix_file_name");
+    char* c = unixName(L"C:\\");
+    ASSERT_NE(c, nullptr);
+    std::string devices = c;
+    HeapFree(GetProcessHeap(), 0, c);
+    ASSERT_NE(devices.find("/dosdevices/c:"), std::string::npos) << devices;
+    devices.erase(devices.find("/dosdevices/c:") + 12);
+    const std::string target =
+        s.Sh("[ -d /dev/shm ] && t=$(mktemp -d /dev/shm/zk-drive.XXXXXX) && mkdir \"$t/dossier\" && "
+             "ln -s \"$t\" '" + devices + drive + ":' && printf %s \"$t\"");
+    struct Unlink {
+        const Sandbox& s;
+        std::string link, target;
+        ~Unlink() { s.Sh("rm -f '" + link + "'; rm -rf '" + target + "'"); }
+    } unlink{s, devices + drive + ":", target};
+    if (target.empty() || target[0] != '/') GTEST_SKIP() << "no folder in /dev/shm to map: " << target;
+    // Wine looks at its drive links again once their folder's time has moved on; from
+    // then on the system names the file through the new letter, as it does for a drive
+    // made before the program started.
+    Sleep(1100);
+    const std::string kind = s.Sh("findmnt -n -o FSTYPE -T '" + target + "' | head -n 1 | tr -d '\\n'");
+    const std::string home = s.Sh("findmnt -n -o FSTYPE -T '" + devices + "' | head -n 1 | tr -d '\\n'");
+    if (kind.empty() || kind == home)
+        GTEST_SKIP() << "the mapped folder's file system (" << kind << ") is the prefix's (" << home << ")";
+
+    const std::string folder = std::string(1, letter) + ":\\dossier";
+    ASSERT_TRUE(WriteAll(folder + "\\data.bin", std::string(64 * 1024, 'x')));
+    std::unique_ptr<Folder> held;
+    ASSERT_TRUE(MakeSystemFiles()->OpenFolder(folder, held));
+    FileFacts facts;
+    ASSERT_TRUE(held->Inspect("data.bin", facts));
+    std::unique_ptr<OpenFile> open;
+    ASSERT_TRUE(held->OpenForOverwrite("data.bin", facts.id, open));
+    Layout layout;
+    ASSERT_TRUE(open->Where(layout));
+    EXPECT_EQ(layout.kind, kind) << "the prefix lies on " << home;
+    EXPECT_TRUE(open->Close());
+}
+
 TEST(MountInfo, TheLongestMountPointHoldingThePath) {
     const std::string table =
         "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw,errors=remount-ro\n"
@@ -395,6 +446,40 @@ TEST(MountInfo, TheLongestMountPointHoldingThePath) {
     MountLine prefixOnly;
     prefixOnly.superOptions = {"rw", "data=journalx"};
     EXPECT_FALSE(HasOption(prefixOnly, "data=journal"));
+}
+
+TEST(MountInfo, TheMountAndInodeOfAnOpenFile) {
+    struct Case {
+        const char* text;
+        bool ok;
+        unsigned mount;
+        unsigned long long inode;
+    };
+    const Case cases[] = {
+        {"pos:\t0\nflags:\t0100002\nmnt_id:\t31\nino:\t1234567\n", true, 31, 1234567},
+        {"pos:\t0\nflags:\t02\nmnt_id:\t7\nino:\t18446744073709551615\n", true, 7, 18446744073709551615ull},
+        {"pos:\t0\nflags:\t02\nmnt_id:\t31\n", false, 0, 0},  // a kernel before 5.14: no inode
+        {"pos:\t0\nino:\t12\n", false, 0, 0},
+        {"mnt_id:\tx1\nino:\t12\n", false, 0, 0},
+        {"mnt_id:\t3\nino:\t12a\n", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        unsigned mount = 0;
+        unsigned long long inode = 0;
+        ASSERT_EQ(ParseFdInfo(c.text, mount, inode), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(mount, c.mount);
+        EXPECT_EQ(inode, c.inode);
+    }
+    const std::vector<MountLine> mounts = ParseMountTable(
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "31 22 0:25 /@home /home rw - btrfs /dev/sda2 rw\n");
+    ASSERT_NE(MountWithId(mounts, 31), nullptr);
+    EXPECT_EQ(MountWithId(mounts, 31)->type, "btrfs");
+    EXPECT_EQ(MountWithId(mounts, 31)->parent, 22u);
+    EXPECT_EQ(MountWithId(mounts, 23), nullptr);
 }
 
 }  // namespace
