@@ -13,22 +13,7 @@
 set -uo pipefail
 build=$1 zerkane=$2 look=$3 bells=$4 failures=$5
 
-root=$(mktemp -d)
-started=()
-cleanup() {
-  for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$root"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  mkdir -p "$failures" && import -silent -window root "$failures/screen.png" 2>/dev/null &&
-    echo "screen: $failures/screen.png" >&2
-  [ -s "$root/log" ] && { echo "program's output:" >&2; cat "$root/log" >&2; }
-  exit 1
-}
-passed=0
-ok() { echo "ok: $*"; passed=$((passed + 1)); }
+. "$(dirname "$0")/scene.sh"
 
 # ---- without a display ----
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY)
@@ -67,35 +52,8 @@ ln -s "$outside/cible.txt" "$desk/lien"
 # PATH without ~/.local/bin: the installed entries must not need it.
 user_env=(env HOME="$home" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$root/run")
 
-"$bells" watch >"$root/bells" &
-started+=($!)
-for _ in $(seq 100); do grep -q ready "$root/bells" && break; sleep 0.05; done
-grep -q ready "$root/bells" || fail "cannot watch the bells"
-marks=0
-expect_bells() {  # count after-what
-  "$bells" mark || fail "cannot ring the marker bell"
-  marks=$((marks + 1))
-  for _ in $(seq 200); do [ "$(grep -c mark "$root/bells")" -ge $marks ] && break; sleep 0.05; done
-  local n
-  n=$(awk -v m=$marks '$0 == "mark" { n++; next } n == m - 1 && $0 == "bell" { c++ } END { print c + 0 }' \
-        "$root/bells")
-  [ "$n" -eq "$1" ] || fail "$2: $n bells instead of $1"
-}
+watch_bells
 
-pid="" win="" X=0 Y=0
-start() {  # command..., run in the current folder
-  "$@" >"$root/log" 2>&1 &
-  local child=$!
-  started+=("$child")
-  win=$(timeout 10 xdotool search --sync --name '^Form1$' | head -1) || fail "no window for: $*"
-  pid=$(xprop -id "$win" _NET_WM_PID | awk '{ print $3 }')
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || fail "no process behind the window"
-  started+=("$pid")
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-}
-shows() { "$look" "$X" "$Y" "$@" --save "$failures" >/dev/null || fail "$1 does not show as it should ($*)"; }
-label_reads() { if [ $# -eq 0 ] || [ -z "$1" ]; then shows Label1; else shows Label1 --caption "$1"; fi; }
-point() { xdotool mousemove $((X + $1)) $((Y + $2)); }
 stop() {
   kill "$pid" 2>/dev/null
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
@@ -119,7 +77,6 @@ opens "$two" "lettre à Paul.odt" "" 0 "a file with blanks and accents opens cho
 [ -e "$two/lettre à Paul.odt" ] && [ ! -e "$trash/files" ] || fail "something was destroyed at the start"
 point 20 20
 point 337 327
-click() { xdotool click 1; }
 click
 shows Frame1 --panel
 point 396 304

@@ -18,22 +18,7 @@
 set -uo pipefail
 zerkane=$1 look=$2 bells=$3 desktop_entry=$4 failures=$5
 
-root=$(mktemp -d)
-chmod 755 "$root"
-started=()  # pids of the processes this run started
-cleanup() {
-  for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$root"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  mkdir -p "$failures" && import -silent -window root "$failures/screen.png" 2>/dev/null &&
-    echo "screen: $failures/screen.png" >&2
-  [ -s "$root/log" ] && { echo "program's output:" >&2; cat "$root/log" >&2; }
-  exit 1
-}
+. "$(dirname "$0")/scene.sh"
 
 # ---- the user, the home and the folders ----
 
@@ -82,65 +67,8 @@ fi
 user_env=(env HOME="$home" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$root/run"
           PATH="$home/.local/bin:$PATH")
 
-# ---- watching the program ----
+watch_bells
 
-"$bells" watch >"$root/bells" &
-started+=($!)
-for _ in $(seq 100); do grep -q ready "$root/bells" && break; sleep 0.05; done
-grep -q ready "$root/bells" || fail "cannot watch the bells"
-marks=0
-
-# The bells rung since the last call: a marked bell closes the count, and the server
-# lists every bell rung before it first.
-expect_bells() {  # count after-what
-  "$bells" mark || fail "cannot ring the marker bell"
-  marks=$((marks + 1))
-  for _ in $(seq 200); do
-    [ "$(grep -c mark "$root/bells")" -ge $marks ] && break
-    sleep 0.05
-  done
-  local n
-  n=$(awk -v m=$marks '$0 == "mark" { n++; next } n == m - 1 && $0 == "bell" { c++ } END { print c + 0 }' \
-        "$root/bells")
-  [ "$n" -eq "$1" ] || fail "$2: $n bells instead of $1"
-}
-
-pid=""    # the program's process
-child=""  # what this script started for it: the program itself, or its launcher
-win=""
-X=0 Y=0
-start() {  # the command that starts the program, run in the current folder
-  "$@" >"$root/log" 2>&1 &
-  child=$!
-  started+=("$child")
-  win=$(timeout 10 xdotool search --sync --name '^Form1$' | head -1) || fail "no window named Form1"
-  pid=$(xprop -id "$win" _NET_WM_PID | awk '{ print $3 }')
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || fail "no process behind the window"
-  started+=("$pid")
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-}
-
-up() {  # after what
-  kill -0 "$pid" 2>/dev/null || fail "the program ended after $1"
-  xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' || fail "the window is gone after $1"
-}
-
-# The window's CONTROL as it should show; prints what --row asks for.
-shows() {  # control [options of LOOK]
-  "$look" "$X" "$Y" "$@" --save "$failures" || fail "$1 does not show as it should ($*)"
-}
-label_reads() {  # text, or nothing: the label hidden
-  if [ $# -eq 0 ]; then shows Label1; else shows Label1 --caption "$1"; fi
-}
-
-point() { xdotool mousemove $((X + $1)) $((Y + $2)); }
-# To the middle of a row of a list that shows as it should.
-point_row() {  # control options-of-LOOK... (with --row)
-  local at
-  at=$("$look" "$X" "$Y" "$@" --save "$failures") || fail "$1 does not show as it should ($*)"
-  xdotool mousemove $at
-}
-click() { xdotool click 1; }
 # Quit, from the bare surface onto the lit command; the process ends by itself.
 quit() {
   point 20 20
@@ -158,21 +86,8 @@ quit() {
 
 # ---- checks of files ----
 
-spaces() {  # path length
-  [ -f "$1" ] || fail "no file $1"
-  [ "$(stat -c %s "$1")" -eq "$2" ] || fail "$1 has $(stat -c %s "$1") bytes, not $2"
-  [ "$2" -eq 0 ] || [ "$(tr -d ' ' <"$1" | head -c 1 | wc -c)" -eq 0 ] || fail "$1 is not all spaces"
-}
 intact() {  # path
   cmp -s "$1" "$kept/$(basename "$1")" || fail "$1 was changed"
-}
-holds() {  # folder names...: exactly these entries, in any order
-  local folder=$1
-  shift
-  local want got
-  want=$(printf '%s\n' "$@" | LC_ALL=C sort)
-  got=$(ls -A "$folder" | LC_ALL=C sort)
-  [ "$got" = "$want" ] || fail "$folder holds [$(echo $got)] instead of [$(echo $want)]"
 }
 # The Trash holds exactly these entries, each an emptied file with its record.
 trash_holds() {  # "aN folder length"...

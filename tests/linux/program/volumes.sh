@@ -14,7 +14,7 @@
 set -uo pipefail
 zerkane=$1 look=$2 bells=$3 failures=$4
 
-skip() { echo "SKIPPED: $*"; exit 77; }
+. "$(dirname "$0")/scene.sh"
 [ "$(id -u)" -eq 0 ] || skip "not root: loop devices cannot be attached nor volumes mounted"
 [ -e /dev/loop-control ] || skip "no loop devices (/dev/loop-control)"
 PATH=$PATH:/usr/sbin:/sbin
@@ -24,34 +24,15 @@ done
 grep -qw btrfs /proc/filesystems || modprobe btrfs 2>/dev/null ||
   skip "this kernel has no btrfs"
 
-root=$(mktemp -d)
-chmod 755 "$root"
-started=()  # pids of the processes this run started
 mounts=()   # mount points, innermost last
 loop=""     # the loop device attached
-cleanup() {
-  local p i
-  for p in "${started[@]}"; do kill "$p" 2>/dev/null; done
-  # A process still in a mounted folder would hold the volume.
-  for p in "${started[@]}"; do
-    for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.05; done
-  done
+before_removal() {
+  local i
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
   done
   [ -n "$loop" ] && losetup -d "$loop"
-  rm -rf "$root"
 }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  mkdir -p "$failures" && import -silent -window root "$failures/screen.png" 2>/dev/null &&
-    echo "screen: $failures/screen.png" >&2
-  [ -s "$root/log" ] && { echo "program's output:" >&2; cat "$root/log" >&2; }
-  exit 1
-}
-ok() { echo "ok: $*"; }
 
 # ---- the user, the home and the volumes ----
 
@@ -91,43 +72,7 @@ chmod 700 "$root/run"
 
 user_env=(env HOME="$home" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$root/run")
 
-# ---- watching the program ----
-
-"$bells" watch >"$root/bells" &
-started+=($!)
-for _ in $(seq 100); do grep -q ready "$root/bells" && break; sleep 0.05; done
-grep -q ready "$root/bells" || fail "cannot watch the bells"
-marks=0
-expect_bells() {  # count after-what
-  "$bells" mark || fail "cannot ring the marker bell"
-  marks=$((marks + 1))
-  for _ in $(seq 200); do [ "$(grep -c mark "$root/bells")" -ge $marks ] && break; sleep 0.05; done
-  local n
-  n=$(awk -v m=$marks '$0 == "mark" { n++; next } n == m - 1 && $0 == "bell" { c++ } END { print c + 0 }' \
-        "$root/bells")
-  [ "$n" -eq "$1" ] || fail "$2: $n bells instead of $1"
-}
-
-pid="" win="" X=0 Y=0
-start() {  # command..., run in the current folder
-  "$@" >"$root/log" 2>&1 &
-  started+=($!)
-  win=$(timeout 10 xdotool search --sync --name '^Form1$' | head -1) || fail "no window named Form1"
-  pid=$(xprop -id "$win" _NET_WM_PID | awk '{ print $3 }')
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || fail "no process behind the window"
-  started+=("$pid")
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-}
-up() { kill -0 "$pid" 2>/dev/null || fail "the program ended after $1"; }
-shows() { "$look" "$X" "$Y" "$@" --save "$failures" >/dev/null || fail "$1 does not show as it should ($*)"; }
-label_reads() { if [ $# -eq 0 ]; then shows Label1; else shows Label1 --caption "$1"; fi; }
-point() { xdotool mousemove $((X + $1)) $((Y + $2)); }
-point_row() {  # control options-of-LOOK... (with --row)
-  local at
-  at=$("$look" "$X" "$Y" "$@" --save "$failures") || fail "$1 does not show as it should ($*)"
-  xdotool mousemove $at
-}
-click() { xdotool click 1; }
+watch_bells
 open_folder() {  # from to row
   point_row Dir1 --path "$1" --row "$3"
   xdotool click --repeat 2 --delay 60 1
@@ -150,19 +95,6 @@ destroy() {  # folder name text bells
   shows File1 --path "$1"
   expect_bells "$4" "destroying $2"
   up "destroying $2"
-}
-spaces() {  # path length
-  [ -f "$1" ] || fail "no file $1"
-  [ "$(stat -c %s "$1")" -eq "$2" ] || fail "$1 has $(stat -c %s "$1") bytes, not $2"
-  [ -z "$(tr -d ' ' <"$1" | head -c 1)" ] || fail "$1 is not all spaces"
-}
-holds() {  # folder names...: exactly these entries
-  local folder=$1
-  shift
-  local want got
-  want=$(printf '%s\n' "$@" | LC_ALL=C sort)
-  got=$(ls -A "$folder" | LC_ALL=C sort)
-  [ "$got" = "$want" ] || fail "$folder holds [$(echo $got)] instead of [$(echo $want)]"
 }
 
 cd "$desk" || fail "no folder $desk"

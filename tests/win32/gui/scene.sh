@@ -1,6 +1,7 @@
 # Sourced: starts Zerkane.exe under Wine in a folder of its own, seen as drive E:,
 # so that the folder list's rows are known: "e:\", "work", then the subfolders.
 #   start_zerkane PREFIX EXE ROOT  ->  sets zk_win (X window), zk_x, zk_y (client origin)
+#   zk_launch FOLDER PREFIX EXE [ARG...]  the same, started elsewhere or with arguments
 # Needs start_x from xsession.sh first.
 
 # winepath_of PATH: a Unix path as Wine's Z: drive shows it.
@@ -28,7 +29,15 @@ start_zerkane() {
     WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
     WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 || true
   fi
-  (cd "$root/work" && exec "$zk_root/scripts/wine-run" "$prefix" "$exe" >/dev/null 2>&1) &
+  zk_launch "$root/work" "$prefix" "$exe"
+}
+
+# zk_launch FOLDER PREFIX EXE [ARG...]: Zerkane.exe started in FOLDER, until its main
+# window shows; sets zk_pid, zk_win, zk_x, zk_y.
+zk_launch() {
+  local folder=$1 prefix=$2 exe=$3
+  shift 3
+  (cd "$folder" && exec "$zk_root/scripts/wine-run" "$prefix" "$exe" "$@" >/dev/null 2>&1) &
   zk_pid=$!
   zk_win=
   for _ in $(seq 200); do
@@ -36,8 +45,8 @@ start_zerkane() {
     [ -n "$zk_win" ] && break
     sleep 0.1
   done
-  [ -n "$zk_win" ] || { echo "scene: no main window" >&2; return 1; }
-  zk_wait_shown || { echo "scene: the main window never showed its background" >&2; return 1; }
+  [ -n "$zk_win" ] || { echo "scene: no main window for $exe $*" >&2; return 1; }
+  zk_wait_shown || { echo "scene: the main window for $exe $* never showed its background" >&2; return 1; }
 }
 
 # zk_wait_shown: waits until the window, where it was placed, shows its background at

@@ -6,11 +6,7 @@
 # and OUI, clicked with the real pointer, make it a1 of spaces in the Trash. A path
 # that names nothing opens the window with one beep and destroys nothing.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-gui=$here/../gui
-. "$gui/xsession.sh"
-. "$gui/scene.sh"
-. "$gui/checks.sh"
+. "$(dirname "$0")/scenario.sh"
 exe=$(abs "$1") bell_watch=$(abs "$2")
 mkdir -p "$3"
 work=$(abs "$3")
@@ -26,29 +22,16 @@ printf 'à garder' > "$folder/garder.txt"
 cp "$folder/garder.txt" "$work/garder.kept"
 
 start_x wm || exit 1
-bells_pid=
 trap 'kill $bells_pid 2>/dev/null; stop_x "$prefix"' EXIT
 prepare_prefix "$prefix"
 ln -sfn "$root" "$prefix/dosdevices/e:"
 WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
 WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1
 
-"$bell_watch" > "$work/bells.txt" &
-bells_pid=$!
-until_true 100 grep -q ready "$work/bells.txt"
-bells() { grep -c '^bell$' "$work/bells.txt"; }
+watch_bells "$bell_watch"
 
 start_on() {  # start_on PATH: Zerkane.exe PATH, from another folder than the file's
-  (cd "$root/work/ailleurs" && exec "$zk_root/scripts/wine-run" "$prefix" "$exe" "$1" >/dev/null 2>&1) &
-  zk_pid=$!
-  zk_win=
-  for _ in $(seq 200); do
-    zk_win=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
-    [ -n "$zk_win" ] && break
-    sleep 0.1
-  done
-  [ -n "$zk_win" ] || { echo "FAIL: no main window for $1" >&2; exit 1; }
-  zk_wait_shown || { echo "FAIL: the main window for $1 never showed its background" >&2; exit 1; }
+  zk_launch "$root/work/ailleurs" "$prefix" "$exe" "$1" || { echo "FAIL: $1" >&2; exit 1; }
 }
 quit() {
   zk_move $ZK_SURFACE

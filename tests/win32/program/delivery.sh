@@ -5,12 +5,7 @@
 # check, with nothing else installed, it starts, destroys a file and quits.
 # (Its version information and icon are read back by the GUI tests.)
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-gui=$here/../gui
-. "$gui/xsession.sh"
-. "$gui/scene.sh"
-
-. "$gui/checks.sh"
+. "$(dirname "$0")/scenario.sh"
 exe=$(abs "$1") objdump=$2
 mkdir -p "$3"
 work=$(abs "$3")
@@ -104,17 +99,7 @@ check "the program is still up" kill -0 "$zk_pid"
 check "it wrote nothing beside itself" test "$(listing "$folder")" = "Zerkane.exe|"
 check "nor in the user's folders" test "$(listing "$prefix/drive_c/essai")|$(listing "$docs")" = "Documents||"
 
-zk_move $ZK_SURFACE
-zk_move $ZK_QUIT
-xdotool click 1
-until_true 200 bash -c "! kill -0 $zk_pid 2>/dev/null"
-check "Quit ends it" bash -c "! kill -0 $zk_pid 2>/dev/null"
-if kill -0 "$zk_pid" 2>/dev/null; then
-  check "with exit code 0" false
-else
-  wait "$zk_pid"
-  check "with exit code 0" test $? = 0
-fi
+quit_ends_it
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -7,12 +7,7 @@
 # label shows exactly the expected drawing, the beeps are counted, and the Trash and
 # the folders hold exactly what they should.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-gui=$here/../gui
-. "$gui/xsession.sh"
-. "$gui/scene.sh"
-
-. "$gui/checks.sh"
+. "$(dirname "$0")/scenario.sh"
 exe=$(abs "$1") drawings=$(abs "$2") bell_watch=$(abs "$3")
 mkdir -p "$4"
 work=$(abs "$4")
@@ -56,7 +51,6 @@ printf '%s\t%s\n' \
   suite "suite.txt a été détruit" > "$work/expected/list.txt"
 
 start_x wm || exit 1
-bells_pid=
 trap 'kill $bells_pid 2>/dev/null; stop_x "$prefix"' EXIT
 
 # The prefix and the E: drive first, then a new Wine server: one that starts with the
@@ -84,10 +78,7 @@ for a in $keys; do
 done
 check "the expected drawings differ from one another" test "$alike" = 0
 
-"$bell_watch" > "$work/bells.txt" &
-bells_pid=$!
-until_true 100 grep -q ready "$work/bells.txt"
-bells() { grep -c '^bell$' "$work/bells.txt"; }
+watch_bells "$bell_watch"
 
 start_zerkane "$prefix" "$exe" "$root" || exit 1
 echo "Zerkane.exe runs as process $zk_pid, window $zk_win"
@@ -105,22 +96,6 @@ up() {
     fi
   done
   [ "$main" = 1 ] && [ "$others" = 0 ]
-}
-# label_diff KEY: the top 32 rows of Label1 on the screen (below them the title starts)
-# against the expected drawing.
-label_diff() {
-  zk_where
-  import -silent -window root -crop "401x32+$((zk_x + 40))+$((zk_y + 272))" +repage "$work/shown/$1.png"
-  compare -metric AE "$work/shown/$1.png" "$work/expected/$1.png" null: 2>&1 || true
-}
-label_is() { [ "$(label_diff "$1")" = 0 ]; }
-check_label() {  # check_label KEY TEXT
-  until_true 150 label_is "$1"
-  check "Label1 reads \"$2\" ($(label_diff "$1") pixels differ)" label_is "$1"
-}
-check_bells() {  # check_bells N WHY
-  [ "$1" -gt 0 ] && until_true 50 test "$(bells)" -ge "$1"
-  check "$2 (beeps so far: $(bells), expected $1)" test "$(bells)" = "$1"
 }
 # in_trash N NAME FOLDER: aN is in the Trash, as long as NAME was and all spaces, and
 # its record points at aN in FOLDER.
@@ -267,18 +242,7 @@ check "work holds the two folders alone" holds "$root/work" dossier1 dossier2
 check "garder.txt is unchanged" cmp -s "$d1/garder.txt" "$work/kept/garder.txt"
 check "reste.txt is unchanged" cmp -s "$d2/reste.txt" "$work/kept/reste.txt"
 
-# Quit ends the program, with exit code 0.
-zk_move $ZK_SURFACE
-zk_move $ZK_QUIT
-click_here
-until_true 100 bash -c "! kill -0 $zk_pid 2>/dev/null"
-check "Quit ends the program" bash -c "! kill -0 $zk_pid 2>/dev/null"
-if kill -0 "$zk_pid" 2>/dev/null; then
-  check "with exit code 0" false
-else
-  wait "$zk_pid"
-  check "with exit code 0" test $? = 0
-fi
+quit_ends_it
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -11,11 +11,7 @@
 # the files found where Wine's Recycle Bin puts them. Needs root (loop device,
 # mounts); skipped with the reason otherwise.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-gui=$here/../gui
-. "$gui/xsession.sh"
-. "$gui/scene.sh"
-. "$gui/checks.sh"
+. "$(dirname "$0")/scenario.sh"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "not root: loop devices cannot be attached nor volumes mounted"
@@ -102,35 +98,12 @@ for a in $keys; do
   done
 done
 
-"$bell_watch" > "$work/bells.txt" &
-bells_pid=$!
-until_true 100 grep -q ready "$work/bells.txt"
-bells() { grep -c '^bell$' "$work/bells.txt"; }
+watch_bells "$bell_watch"
 
 # Started in the folder, which Wine shows on Z: as no other drive holds it.
-(cd "$root" && exec "$zk_root/scripts/wine-run" "$prefix" "$exe" >/dev/null 2>&1) &
-zk_pid=$!
-zk_win=
-until_true 200 eval 'zk_win=$(xdotool search --onlyvisible --name "^Form1$" 2>/dev/null | head -1); [ -n "$zk_win" ]'
-[ -n "$zk_win" ] || { echo "no main window"; exit 1; }
-sleep 1
-zk_where
+zk_launch "$root" "$prefix" "$exe" || exit 1
 echo "Zerkane.exe runs as process $zk_pid, window $zk_win"
 
-label_diff() {
-  zk_where
-  import -silent -window root -crop "401x32+$((zk_x + 40))+$((zk_y + 272))" +repage "$work/shown/$1.png"
-  compare -metric AE "$work/shown/$1.png" "$work/expected/$1.png" null: 2>&1 || true
-}
-label_is() { [ "$(label_diff "$1")" = 0 ]; }
-check_label() {  # check_label KEY TEXT
-  until_true 150 label_is "$1"
-  check "Label1 reads \"$2\" ($(label_diff "$1") pixels differ)" label_is "$1"
-}
-check_bells() {  # check_bells N WHY
-  [ "$1" -gt 0 ] && until_true 50 test "$(bells)" -ge "$1"
-  check "$2 (beeps so far: $(bells), expected $1)" test "$(bells)" = "$1"
-}
 listing() { (cd "$1" && ls -A | sort | tr '\n' '|'); }
 holds() {  # holds FOLDER NAME...: exactly these names
   local want

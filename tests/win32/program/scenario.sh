@@ -1,0 +1,49 @@
+# Sourced by the whole-program tests of Zerkane.exe: the X session, the scene and the
+# checks, then what those tests share. Needs `work` (their folder) set.
+#   watch_bells BELL_WATCH       counts the X bells from now on: bells, check_bells N WHY
+#   check_label KEY TEXT         Label1 on the screen against the drawing
+#                                $work/expected/KEY.png
+#   zk_launch FOLDER PREFIX EXE [ARG...]  Zerkane.exe started in FOLDER; as start_zerkane
+#   quit_ends_it                 Quit clicked: the process ends with exit code 0
+zk_program=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$zk_program/../gui/xsession.sh"
+. "$zk_program/../gui/scene.sh"
+. "$zk_program/../gui/checks.sh"
+
+bells_pid=
+watch_bells() {
+  "$1" > "$work/bells.txt" &
+  bells_pid=$!
+  until_true 100 grep -q ready "$work/bells.txt"
+}
+bells() { grep -c '^bell$' "$work/bells.txt"; }
+check_bells() {  # check_bells N WHY
+  [ "$1" -gt 0 ] && until_true 50 test "$(bells)" -ge "$1"
+  check "$2 (beeps so far: $(bells), expected $1)" test "$(bells)" = "$1"
+}
+
+# label_diff KEY: the top 32 rows of Label1 on the screen (below them the title starts)
+# against the expected drawing.
+label_diff() {
+  zk_where
+  import -silent -window root -crop "401x32+$((zk_x + 40))+$((zk_y + 272))" +repage "$work/shown/$1.png"
+  compare -metric AE "$work/shown/$1.png" "$work/expected/$1.png" null: 2>&1 || true
+}
+label_is() { [ "$(label_diff "$1")" = 0 ]; }
+check_label() {  # check_label KEY TEXT
+  until_true 150 label_is "$1"
+  check "Label1 reads \"$2\" ($(label_diff "$1") pixels differ)" label_is "$1"
+}
+
+quit_ends_it() {
+  zk_move $ZK_SURFACE
+  zk_click $ZK_QUIT
+  until_true 200 bash -c "! kill -0 $zk_pid 2>/dev/null"
+  check "Quit ends the program" bash -c "! kill -0 $zk_pid 2>/dev/null"
+  if kill -0 "$zk_pid" 2>/dev/null; then
+    check "with exit code 0" false
+  else
+    wait "$zk_pid"
+    check "with exit code 0" test $? = 0
+  fi
+}
