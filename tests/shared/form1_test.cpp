@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "main_window/form1.h"
-#include "tests/fakes/fake_files.h"
-#include "tests/fakes/fake_lists.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/form1_rig.h"
 
 namespace zk {
 namespace {
@@ -23,30 +21,8 @@ const std::string kDriveText = "périphérique non disponible";
 const std::string kFolderText = "dossier inaccessible";
 const std::string kChooseText = "Vous devez choisir un fichier";
 
-struct Rig {
-    Log log;
-    fake::FakeApp app{log};
-    fake::FakeDriveList drive{"c:"};
-    fake::FakeDirList dir{log, "C:\\Docs"};
-    fake::FakeFileList file{log, "C:\\Docs"};
-    fake::FakeProgress progress{log};
-    fake::FakeLabel label{log, "Label1"};
-    fake::FakeControl frame{log, "Frame1", false};
-    fake::FakeControl alire{log, "ImAlire1"};
-    fake::FakeControl detruit{log, "ImaDetruit1"};
-    fake::FakeControl quit{log, "Imquit1"};
-    fake::FakePlacement placement{log};
-    fake::FakeFiles files;
-    fake::FakeShell shell;
-    fake::FakeAbout about{log};
-    Form1 form{Form1Controls{app, drive, dir, file, progress, label, frame, alire, detruit, quit,
-                             placement},
-               files, shell, about};
-
-    Rig() {
-        dir.changed = [this] { form.Dispatch("Dir1", Event::Change); };
-        files.shared = &log;
-    }
+struct Rig : fake::Form1Rig {
+    Rig() : Form1Rig("c:", "C:\\Docs") {}
     bool Send(std::string_view control, Event event, const MouseArgs& args = {}) {
         return form.Dispatch(control, event, args);
     }

@@ -10,9 +10,7 @@
 
 #include "main_window/form1.h"
 #include "main_window/start.h"
-#include "tests/fakes/fake_files.h"
-#include "tests/fakes/fake_lists.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/form1_rig.h"
 
 namespace zk {
 namespace {
@@ -125,35 +123,15 @@ TEST(StartFolders, StartsTheListsOnTheGivenFolderAndForwardsTheRest) {
 }
 
 // The window built on the path's folder, as StartFolders makes the lists start there.
-struct Rig {
-    fake::Log log;
-    fake::FakeApp app{log};
-    fake::FakeDriveList drive{"d:"};
-    fake::FakeDirList dir{log, "D:\\Docs"};
-    fake::FakeFileList file{log, "D:\\Docs"};
-    fake::FakeProgress progress{log};
-    fake::FakeLabel label{log, "Label1"};
-    fake::FakeControl frame{log, "Frame1", false};
-    fake::FakeControl alire{log, "ImAlire1"};
-    fake::FakeControl detruit{log, "ImaDetruit1"};
-    fake::FakeControl quit{log, "Imquit1"};
-    fake::FakePlacement placement{log};
-    fake::FakeFiles files;
-    fake::FakeShell shell;
-    fake::FakeAbout about{log};
-    Form1 form{Form1Controls{app, drive, dir, file, progress, label, frame, alire, detruit, quit,
-                             placement},
-               files, shell, about};
+struct Rig : fake::Form1Rig {
     int clicks = 0;
 
-    Rig() {
-        dir.changed = [this] { form.Dispatch("Dir1", Event::Change); };
+    Rig() : Form1Rig("d:", "D:\\Docs") {
         file.clicked = [this] {
             ++clicks;
             form.Dispatch("File1", Event::Click);
         };
         file.names = {"rapport final.doc", "-tiret.txt", "caf\xe9.txt"};
-        files.shared = &log;
     }
 };
 
