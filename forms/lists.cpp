@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace zk {
@@ -88,6 +89,34 @@ bool OnRoot(const std::string& folder, std::string root, char sep) {
     return folder.size() == root.size() || root.back() == sep || folder[root.size()] == sep;
 }
 
+// The first eight bytes of a name folded as NameLess folds them, in an integer that
+// compares as they do. A name shorter than eight ends in zeros, below every byte a
+// name holds: the shorter name first, as NameLess has it.
+std::uint64_t FoldedPrefix(const std::string& s) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) key = key << 8 | (i < s.size() ? Fold(s[i]) : 0u);
+    return key;
+}
+
+// In NameLess order, compared by their folded prefixes first: an integer compare
+// settles most pairs of a large folder, NameLess only the pairs whose prefixes agree.
+void SortNames(std::vector<std::string>& names) {
+    struct Keyed {
+        std::uint64_t key;
+        std::size_t index;
+    };
+    std::vector<Keyed> keyed(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) keyed[i] = {FoldedPrefix(names[i]), i};
+    std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return NameLess(names[a.index], names[b.index]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const Keyed& k : keyed) sorted.push_back(std::move(names[k.index]));
+    names = std::move(sorted);
+}
+
 }  // namespace
 
 bool NameLess(std::string_view a, std::string_view b) {
@@ -151,7 +180,7 @@ Outcome DirModel::Open(const std::string& path) {
     std::vector<std::string> children;
     for (FolderEntry& e : entries)
         if (e.folder && !e.hidden && !e.system) children.push_back(std::move(e.name));
-    std::sort(children.begin(), children.end(), NameLess);
+    SortNames(children);
     const int depth = static_cast<int>(items.size());
     for (const std::string& child : children)
         items.push_back({folders_.DisplayName(child), Join(folder, sep, child), depth, false});
@@ -197,7 +226,7 @@ Outcome FileModel::Read(const std::string& folder, std::vector<std::string>& nam
     names.reserve(entries.size());
     for (FolderEntry& e : entries)
         if (!e.folder && !e.hidden && !e.system) names.push_back(std::move(e.name));
-    std::sort(names.begin(), names.end(), NameLess);
+    SortNames(names);
     return Outcome::Ok();
 }
 
