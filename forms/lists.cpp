@@ -98,24 +98,50 @@ std::uint64_t FoldedPrefix(const std::string& s) {
     return key;
 }
 
-// In NameLess order, compared by their folded prefixes first: an integer compare
-// settles most pairs of a large folder, NameLess only the pairs whose prefixes agree.
-void SortNames(std::vector<std::string>& names) {
-    struct Keyed {
-        std::uint64_t key;
-        std::size_t index;
-    };
-    std::vector<Keyed> keyed(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) keyed[i] = {FoldedPrefix(names[i]), i};
-    std::sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return NameLess(names[a.index], names[b.index]);
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const Keyed& k : keyed) sorted.push_back(std::move(names[k.index]));
-    names = std::move(sorted);
+struct Keyed {
+    std::uint64_t key;  // FoldedPrefix
+    std::size_t index;
+};
+
+// By key, a byte at a time from the last (a stable radix sort): a folder of many
+// thousand names costs a few passes over them, and a byte that all names share
+// costs one count.
+void SortByKey(std::vector<Keyed>& v) {
+    std::vector<Keyed> moved(v.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t start[257] = {};
+        for (const Keyed& k : v) ++start[((k.key >> shift) & 0xFF) + 1];
+        if (std::find(std::begin(start), std::end(start), v.size()) != std::end(start)) continue;
+        for (std::size_t b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (const Keyed& k : v) moved[start[(k.key >> shift) & 0xFF]++] = k;
+        v.swap(moved);
+    }
 }
+
+// The names of the entries that pass, moved out of them in NameLess order: by their
+// folded prefixes first, then NameLess among the names whose prefixes agree.
+std::vector<std::string> SortedNames(std::vector<FolderEntry>& entries, bool (*pass)(const FolderEntry&)) {
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (pass(entries[i])) keyed.push_back({FoldedPrefix(entries[i].name), i});
+    SortByKey(keyed);
+    for (auto run = keyed.begin(); run != keyed.end();) {
+        const auto end = std::find_if(run, keyed.end(), [&](const Keyed& k) { return k.key != run->key; });
+        if (end - run > 1)
+            std::sort(run, end, [&entries](const Keyed& a, const Keyed& b) {
+                return NameLess(entries[a.index].name, entries[b.index].name);
+            });
+        run = end;
+    }
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (const Keyed& k : keyed) names.push_back(std::move(entries[k.index].name));
+    return names;
+}
+
+bool ListedFolder(const FolderEntry& e) { return e.folder && !e.hidden && !e.system; }
+bool ListedFile(const FolderEntry& e) { return !e.folder && !e.hidden && !e.system; }
 
 }  // namespace
 
@@ -177,10 +203,7 @@ Outcome DirModel::Open(const std::string& path) {
     std::vector<FolderEntry> entries;
     if (Outcome o = folders_.List(folder, entries); !o) return o;
 
-    std::vector<std::string> children;
-    for (FolderEntry& e : entries)
-        if (e.folder && !e.hidden && !e.system) children.push_back(std::move(e.name));
-    SortNames(children);
+    const std::vector<std::string> children = SortedNames(entries, ListedFolder);
     const int depth = static_cast<int>(items.size());
     for (const std::string& child : children)
         items.push_back({folders_.DisplayName(child), Join(folder, sep, child), depth, false});
@@ -222,11 +245,7 @@ Outcome FileModel::Read(const std::string& folder, std::vector<std::string>& nam
                         FileId& identity) {
     std::vector<FolderEntry> entries;
     if (Outcome o = folders_.Read(folder, entries, &identity); !o) return o;
-    names.clear();
-    names.reserve(entries.size());
-    for (FolderEntry& e : entries)
-        if (!e.folder && !e.hidden && !e.system) names.push_back(std::move(e.name));
-    SortNames(names);
+    names = SortedNames(entries, ListedFile);
     return Outcome::Ok();
 }
 
