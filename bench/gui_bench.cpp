@@ -28,7 +28,9 @@ namespace {
 using namespace zk::bench;
 
 constexpr std::int64_t kSize = 256 * kMiB;
-constexpr int kRuns = 5;
+// Each run is a few tenths of a second of disk writes, whose time varies more between
+// runs than the window adds: more runs give a steadier median.
+constexpr int kRuns = 9;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "zk_gui_bench: %s\n", what.c_str());
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < kinds.size(); ++k) kinds[(k + static_cast<std::size_t>(round)) % kinds.size()]();
 
     const double g = Median(gui), e = Median(engine);
+    // What the window adds, run by run against the engine's run of the same round.
+    std::vector<double> extra;
+    for (std::size_t i = 0; i < gui.size(); ++i) extra.push_back(gui[i] - engine[i]);
     std::printf("file %lld MiB through the window (%s) and the engine alone, median of %d runs each, interleaved\n",
                 static_cast<long long>(kSize / kMiB), qPrintable(QGuiApplication::platformName()), kRuns);
     std::printf("gui_runs_ms");
@@ -159,6 +164,7 @@ int main(int argc, char** argv) {
     for (double v : engine) std::printf(" %.0f", v * 1000);
     std::printf("\ngui_ms %.1f\n", g * 1000);
     std::printf("gui_engine_ms %.1f\n", e * 1000);
+    std::printf("gui_added_ms %.1f (median of the rounds' differences)\n", Median(extra) * 1000);
     std::printf("gui_window_paints %.0f\n", Median(paints));
     std::printf("gui_window_repaint_ms %.2f\n", window.RepaintMs(50));
     std::printf("gui_vs_engine %.3f\n", g / e);

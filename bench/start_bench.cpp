@@ -11,6 +11,9 @@
 //   zk_start_bench --bare T0                  the same for a Qt window of the same
 //                                             size with one line of text: what the
 //                                             toolkit costs alone
+//   zk_start_bench --loaded T0                returns from main at once: starting a
+//                                             process that loads the program's
+//                                             libraries, before any of their work
 //
 // T0 is the monotonic clock, in ns, when the parent started the child.
 // Qt draws on QT_QPA_PLATFORM's platform, offscreen when it is not set.
@@ -136,12 +139,21 @@ int Bare(const char* t0, int argc, char** argv) {
     std::_Exit(0);
 }
 
+// The floor under any start of the program: the process started and its libraries
+// (Qt's and theirs) loaded and linked, as for the program itself.
+int Loaded(const char* t0) {
+    Steps steps(t0);
+    for (int i = 0; i < kStepCount; ++i) steps.Mark();
+    steps.Print(RssKib());
+    std::_Exit(0);
+}
+
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 struct Case {
     std::string name;  // figure prefix
     std::string folder;
-    int rows;  // -1: the blank window
+    int rows;  // -1: the blank window; -2: a return from main
     std::vector<double> start, ls;
     std::vector<long> rss;
     std::vector<std::vector<double>> steps;  // per step, its time in each run
@@ -158,8 +170,9 @@ void PrintRuns(const char* name, const std::vector<double>& v) {
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--child") return Child(argv[2], argv[3], std::atoi(argv[4]), argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--bare") return Bare(argv[2], argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--loaded") return Loaded(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s WORKDIR | --child T0 FOLDER ROWS | --bare T0\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WORKDIR | --child T0 FOLDER ROWS | --bare T0 | --loaded T0\n", argv[0]);
         return 2;
     }
     std::string root = std::filesystem::absolute(argv[1]).string() + "/bench-XXXXXX";
@@ -177,7 +190,8 @@ int main(int argc, char** argv) {
     std::vector<Case> cases = {{"start_empty", empty, 0, {}, {}, {}, {}},
                                {"start_10k", FolderOfFiles(argv[1], 10000), 10000, {}, {}, {}, {}},
                                {"start_100k", FolderOfFiles(argv[1], 100000), 100000, {}, {}, {}, {}},
-                               {"start_bare", empty, -1, {}, {}, {}, {}}};
+                               {"start_bare", empty, -1, {}, {}, {}, {}},
+                               {"start_libs", empty, -2, {}, {}, {}, {}}};
     std::vector<std::function<void()>> kinds;
     for (Case& c : cases) {
         kinds.push_back([&c] {
@@ -185,8 +199,9 @@ int main(int argc, char** argv) {
             int rc = 0;
             const std::string t0 = std::to_string(MonotonicNs());
             const std::vector<std::string> args =
-                c.rows < 0 ? std::vector<std::string>{Self(), "--bare", t0}
-                           : std::vector<std::string>{Self(), "--child", t0, c.folder, std::to_string(c.rows)};
+                c.rows == -2 ? std::vector<std::string>{Self(), "--loaded", t0}
+                : c.rows < 0 ? std::vector<std::string>{Self(), "--bare", t0}
+                             : std::vector<std::string>{Self(), "--child", t0, c.folder, std::to_string(c.rows)};
             c.start.push_back(Seconds([&] { rc = Run(args, &out); }));
             if (rc != 0) {
                 std::fprintf(stderr, "zk_start_bench: the start in %s failed\n", c.folder.c_str());
@@ -208,7 +223,8 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < kinds.size(); ++k) kinds[(k + static_cast<std::size_t>(round)) % kinds.size()]();
 
     std::printf("the program started in a folder until shown with both lists filled (%s), beside ls -1, "
-                "and a Qt window of its size with one line of text (start_bare), median of %d runs each, interleaved\n",
+                "a Qt window of its size with one line of text (start_bare), and a return from main "
+                "(start_libs), median of %d runs each, interleaved\n",
                 qgetenv("QT_QPA_PLATFORM").constData(), kRuns);
     for (const Case& c : cases) {
         PrintRuns((c.name + "_runs_ms").c_str(), c.start);
@@ -236,6 +252,8 @@ int main(int argc, char** argv) {
     std::printf("start_vs_ls_10k %.3f\n", Median(cases[1].start) / Median(cases[1].ls));
     // The floor the toolkit sets under the ratio above.
     std::printf("start_bare_vs_ls_10k %.3f\n", Median(cases[3].start) / Median(cases[1].ls));
+    // And under that, the process and its libraries alone.
+    std::printf("start_libs_vs_ls_10k %.3f\n", Median(cases[4].start) / Median(cases[1].ls));
     std::printf("rss_per_file_bytes %.0f\n", (rss(cases[2]) - rss(cases[0])) * 1024 / cases[2].rows);
 
     std::error_code ignored;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace zk {
@@ -88,6 +89,60 @@ bool OnRoot(const std::string& folder, std::string root, char sep) {
     return folder.size() == root.size() || root.back() == sep || folder[root.size()] == sep;
 }
 
+// The first eight bytes of a name folded as NameLess folds them, in an integer that
+// compares as they do. A name shorter than eight ends in zeros, below every byte a
+// name holds: the shorter name first, as NameLess has it.
+std::uint64_t FoldedPrefix(const std::string& s) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) key = key << 8 | (i < s.size() ? Fold(s[i]) : 0u);
+    return key;
+}
+
+struct Keyed {
+    std::uint64_t key;  // FoldedPrefix
+    std::size_t index;
+};
+
+// By key, a byte at a time from the last (a stable radix sort): a folder of many
+// thousand names costs a few passes over them, and a byte that all names share
+// costs one count.
+void SortByKey(std::vector<Keyed>& v) {
+    std::vector<Keyed> moved(v.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t start[257] = {};
+        for (const Keyed& k : v) ++start[((k.key >> shift) & 0xFF) + 1];
+        if (std::find(std::begin(start), std::end(start), v.size()) != std::end(start)) continue;
+        for (std::size_t b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (const Keyed& k : v) moved[start[(k.key >> shift) & 0xFF]++] = k;
+        v.swap(moved);
+    }
+}
+
+// The names of the entries that pass, moved out of them in NameLess order: by their
+// folded prefixes first, then NameLess among the names whose prefixes agree.
+std::vector<std::string> SortedNames(std::vector<FolderEntry>& entries, bool (*pass)(const FolderEntry&)) {
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (pass(entries[i])) keyed.push_back({FoldedPrefix(entries[i].name), i});
+    SortByKey(keyed);
+    for (auto run = keyed.begin(); run != keyed.end();) {
+        const auto end = std::find_if(run, keyed.end(), [&](const Keyed& k) { return k.key != run->key; });
+        if (end - run > 1)
+            std::sort(run, end, [&entries](const Keyed& a, const Keyed& b) {
+                return NameLess(entries[a.index].name, entries[b.index].name);
+            });
+        run = end;
+    }
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (const Keyed& k : keyed) names.push_back(std::move(entries[k.index].name));
+    return names;
+}
+
+bool ListedFolder(const FolderEntry& e) { return e.folder && !e.hidden && !e.system; }
+bool ListedFile(const FolderEntry& e) { return !e.folder && !e.hidden && !e.system; }
+
 }  // namespace
 
 bool NameLess(std::string_view a, std::string_view b) {
@@ -148,10 +203,7 @@ Outcome DirModel::Open(const std::string& path) {
     std::vector<FolderEntry> entries;
     if (Outcome o = folders_.List(folder, entries); !o) return o;
 
-    std::vector<std::string> children;
-    for (FolderEntry& e : entries)
-        if (e.folder && !e.hidden && !e.system) children.push_back(std::move(e.name));
-    std::sort(children.begin(), children.end(), NameLess);
+    const std::vector<std::string> children = SortedNames(entries, ListedFolder);
     const int depth = static_cast<int>(items.size());
     for (const std::string& child : children)
         items.push_back({folders_.DisplayName(child), Join(folder, sep, child), depth, false});
@@ -193,11 +245,7 @@ Outcome FileModel::Read(const std::string& folder, std::vector<std::string>& nam
                         FileId& identity) {
     std::vector<FolderEntry> entries;
     if (Outcome o = folders_.Read(folder, entries, &identity); !o) return o;
-    names.clear();
-    names.reserve(entries.size());
-    for (FolderEntry& e : entries)
-        if (!e.folder && !e.hidden && !e.system) names.push_back(std::move(e.name));
-    std::sort(names.begin(), names.end(), NameLess);
+    names = SortedNames(entries, ListedFile);
     return Outcome::Ok();
 }
 

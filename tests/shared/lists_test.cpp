@@ -313,6 +313,36 @@ TEST(NameLess, LettersWithoutCaseThenUpperCaseFirst) {
     EXPECT_EQ(names, (std::vector<std::string>{"_x", "A", "a", "a10", "a2", "B", "b", "Z"}));
 }
 
+// The lists sort a folder by parts of the names first: their order is NameLess's
+// all the same where names agree or end within those parts, or differ past them.
+TEST(NameLess, ListsKeepItsOrderForNamesAlikeInTheirFirstBytes) {
+    const std::vector<std::string> names = {
+        "abcdefg", "abcdefgh", "ABCDEFGH", "abcdefgH", "abcdefgh1", "abcdefgh0", "abcdefghA",
+        "Abcdefghb", "abcdefg_", "abcdefgg", "ab", "aB", "a", "A", "b", "~", "_",
+        "f000010", "f000009", "F0000100", "f0000099", "report-2024-final.txt",
+        "report-2024-Final.txt", "report-2024.txt", "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89",
+        "\xff", "z\xff\xff\xff\xff\xff\xff\xff", "z\xff\xff\xff\xff\xff\xff\xff\x01", "Z"};
+    std::vector<FolderEntry> entries;
+    for (const std::string& n : names) entries.push_back(File(n));
+    fake::FakeFolders f('/');
+    f.Add("/d", entries);
+    FileModel files(f);
+    ASSERT_TRUE(files.Open("/d"));
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), NameLess);
+    EXPECT_EQ(files.Names(), expected);
+
+    std::vector<FolderEntry> folders;
+    for (const std::string& n : names) folders.push_back(Dir(n));
+    f.Add("/e", folders);
+    DirModel dirs(f);
+    ASSERT_TRUE(dirs.Open("/e"));
+    std::vector<std::string> shown;
+    for (const DirItem& i : dirs.Items())
+        if (!i.opened) shown.push_back(i.path.substr(3));
+    EXPECT_EQ(shown, expected);
+}
+
 TEST(DriveItems, TextsOfDrivesAndVolumes) {
     fake::FakeFolders f;
     const std::vector<Volume> volumes = {

@@ -63,19 +63,29 @@ PaintedControl::PaintedControl(FormWindow& form, const ControlDesign& design)
 void PaintedControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    form_.Invalidate(design_.container);
+    form_.Invalidate(design_.container, Reach());
 }
 
 void PaintedControl::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
-    if (visible_) form_.Invalidate(design_.container);
+    if (visible_) form_.Invalidate(design_.container, Reach());
 }
 
 void PaintedControl::SetBackColor(std::uint32_t color) {
     if (color == back_) return;
     back_ = color;
-    if (visible_) form_.Invalidate(design_.container);
+    if (visible_) form_.Invalidate(design_.container, Reach());
+}
+
+QRect PaintedControl::Reach() const {
+    QRect r = PixelRect(design_);
+    // A picture is drawn at its own size from the corner; strokes may pass the edges.
+    if (!picture_.isNull()) r |= QRect(r.topLeft(), picture_.deviceIndependentSize().toSize());
+    const PixelBox strokes = StrokeBounds(design_);
+    if (!strokes.Empty())
+        r |= QRect(strokes.left, strokes.top, strokes.right - strokes.left, strokes.bottom - strokes.top);
+    return r;
 }
 
 QStringList PaintedControl::Lines() const {
@@ -395,8 +405,8 @@ void FormWindow::Closed() {
     if (onClose_) onClose_();
 }
 
-void FormWindow::Invalidate(std::string_view container) {
-    if (Surface* s = SurfaceOf(container)) s->update();
+void FormWindow::Invalidate(std::string_view container, const QRect& pixels) {
+    if (Surface* s = SurfaceOf(container)) s->update(pixels);
 }
 
 void FormWindow::Show() {

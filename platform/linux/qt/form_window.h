@@ -47,6 +47,8 @@ public:
     QStringList Lines() const;
     QFont Font() const { return font_; }
     void Paint(QPainter& painter) const;
+    // Every pixel of its container that it paints, in pixels of the container.
+    QRect Reach() const;
 
 private:
     void PaintLabel(QPainter& painter) const;
@@ -160,8 +162,9 @@ public:
     void Deliver(std::string_view control, Event event, const MouseArgs& args = {});
     void DirOpen(std::string_view control, const std::string& path);
     void Closed();
-    // Repaints a container's windowless controls at the next paint.
-    void Invalidate(std::string_view container);
+    // Repaints these pixels of a container at the next paint: a windowless control
+    // changed there, and nothing else of the window needs a new picture.
+    void Invalidate(std::string_view container, const QRect& pixels);
 
     // Shows the window where the design puts it (or where the system places new
     // windows), with the focus on the first control of the tab order.

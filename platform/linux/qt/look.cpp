@@ -88,13 +88,19 @@ bool CursorHotSpot(const QByteArray& data, QPoint& hotSpot) {
 }
 
 QCursor HandCursor() {
-    QFile file(QStringLiteral(":/zk/art/hand.cur"));
-    QPoint hot(0, 0);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly)) data = file.readAll();
-    const QImage image = QImage::fromData(data, "CUR");
-    if (image.isNull() || !CursorHotSpot(data, hot)) return QCursor(Qt::PointingHandCursor);
-    return QCursor(QPixmap::fromImage(image), hot.x(), hot.y());
+    // Decoded once: every surface and list of both windows shows it, and each decoding
+    // goes through the image plugins. Never freed, as it may outlive the application's
+    // end in the tests.
+    static const QCursor* const hand = [] {
+        QFile file(QStringLiteral(":/zk/art/hand.cur"));
+        QPoint hot(0, 0);
+        QByteArray data;
+        if (file.open(QIODevice::ReadOnly)) data = file.readAll();
+        const QImage image = QImage::fromData(data, "CUR");
+        if (image.isNull() || !CursorHotSpot(data, hot)) return new QCursor(Qt::PointingHandCursor);
+        return new QCursor(QPixmap::fromImage(image), hot.x(), hot.y());
+    }();
+    return *hand;
 }
 
 QCursor DesignCursor(Cursor cursor) {

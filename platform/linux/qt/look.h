@@ -37,7 +37,7 @@ QFont DesignFont(const FormDesign& form, const ControlDesign& c);
 QPixmap Picture(std::string_view name);
 QIcon WindowIcon(std::string_view name);
 // The hand of the lists and lit commands, with the hot spot written in its file.
-// Read afresh at each call: keep the result rather than asking for it per event.
+// Made at the first call, after the application: the same cursor afterwards.
 QCursor HandCursor();
 QCursor DesignCursor(Cursor cursor);
 

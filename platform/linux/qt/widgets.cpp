@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <qdrawutil.h>
 #include <QScrollBar>
+#include <QStyleOptionProgressBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -237,23 +238,39 @@ void ProgressBarWidget::Follow() {
     const bool filled = target_ == kSteps && value() != kSteps;
     if (filled || !sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kRepaintMs) {
         sinceRepaint_.start();
-        // QProgressBar would paint itself here; the picture below has it.
-        setUpdatesEnabled(false);
-        setValue(target_);
-        setUpdatesEnabled(true);
-        // The bar alone; what else waits to be painted (the running text beside
-        // it) goes into the same picture, as the window paints its waiting parts
-        // together.
-        repaint();
+        Show(target_);
         FlushDisplay();
     } else if (!pending_) {
         // Whatever the last picture missed shows once the event loop runs again.
         pending_ = true;
         QTimer::singleShot(0, this, [this] {
             pending_ = false;
-            setValue(target_);
+            Show(target_);
         });
     }
+}
+
+void ProgressBarWidget::Show(int steps) {
+    const int shown = value();
+    if (steps == shown) return;
+    // QProgressBar would repaint the whole bar here, and the style's antialiased
+    // edges over the whole width cost the toolkit's painting threads half a
+    // millisecond. Only the columns about the fill's old and new ends change.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setValue(steps);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    // The bar's columns, and whatever else waits to be painted (the running text
+    // beside it), in one picture, as the window paints its waiting parts together.
+    repaint(Between(shown, steps));
+}
+
+QRect ProgressBarWidget::Between(int a, int b) const {
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
+    auto end = [&](int steps) { return contents.left() + int(qint64(steps) * contents.width() / kSteps); };
+    const int left = std::min(end(a), end(b)) - kEndReach, right = std::max(end(a), end(b)) + kEndReach;
+    return QRect(left, 0, right - left + 1, height()) & rect();
 }
 
 void ProgressBarWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -85,7 +85,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The style draws the fill's end within this many pixels of it (Fusion: 3 to
+    // its left, 1 to its right; styles drawn in blocks, a block).
+    static constexpr int kEndReach = 12;
+
     void Follow();
+    // Shows steps, repainting the columns that change.
+    void Show(int steps);
+    // The columns that differ between the bar at a steps and at b steps.
+    QRect Between(int a, int b) const;
 
     double max_ = 100;
     double value_ = 0;

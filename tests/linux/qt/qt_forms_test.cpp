@@ -634,6 +634,42 @@ private slots:
         QVERIFY2(paints <= ms / ProgressBarWidget::kRepaintMs + 2,
                  qPrintable(QString("%1 paints in %2 ms").arg(paints).arg(ms)));
     }
+
+    // The window repaints only what changed: the screen then shows what a picture of
+    // the whole window shows, after each change.
+    void partPicturesShowTheWholeWindow() {
+        auto& bar = form_->ProgressBarNamed("ProgressBar1");
+        auto& label = form_->LabelNamed("Label1");
+        const auto onScreen = [&] {
+            return W().screen()->grabWindow(W().winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto same = [&](const QString& after) {
+            QCoreApplication::processEvents();
+            const QImage shown = onScreen(), whole = qtest::Grab(W());
+            QCOMPARE(shown.size(), whole.size());
+            int differ = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != whole.pixel(x, y);
+            QVERIFY2(differ == 0, qPrintable(QString("%1 pixels differ after %2").arg(differ).arg(after)));
+        };
+        label.SetCaption("Destruction en cours");
+        label.SetVisible(true);
+        bar.SetVisible(true);
+        bar.SetMax(1000);
+        same("the bar shown");
+        // Forward in small and large steps, to the end, then a new run from the start.
+        for (double value : {1.0, 5.0, 240.0, 244.0, 600.0, 999.0, 1000.0, 3.0, 500.0}) {
+            bar.SetValue(value);
+            same(QString("the bar at %1").arg(value));
+        }
+        label.SetCaption("rapport.doc a été détruit");
+        same("a new caption");
+        form_->ControlNamed("ImaDetruit1").SetVisible(false);
+        same("a picture hidden");
+        form_->ControlNamed("ImaDetruit1").SetVisible(true);
+        bar.SetVisible(false);
+        same("a picture and the bar shown again");
+    }
 };
 
 // Line breaking on its own: one character is one pixel wide.
