@@ -7,9 +7,10 @@
 //   zk_win_bench --engine FILE   FILE destroyed by the engine alone, over headless
 //                                controls: what the window adds is the difference
 //   zk_win_bench --minimal FILE  the same system calls without the program: open,
-//                                write spaces block by block, flush, close
+//                                write spaces block by block (placed by the file
+//                                pointer), flush, close
 //   zk_win_bench --steps FILE    as --engine, each service call timed: after the
-//                                two times, "kind ms" for each kind of step
+//                                total, the milliseconds of each kind of step
 
 #include <windows.h>
 #include <commctrl.h>
@@ -47,12 +48,12 @@ int Minimal(const std::string& path) {
     GetFileSizeEx(h, &size);
     const std::vector<char> spaces(zk::Module1::kBlock, ' ');
     for (std::int64_t at = 0; at < size.QuadPart; at += static_cast<std::int64_t>(spaces.size())) {
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(at);
-        where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(at) >> 32);
+        LARGE_INTEGER where;
+        where.QuadPart = at;
+        if (!SetFilePointerEx(h, where, nullptr, FILE_BEGIN)) return 1;
         const auto n = static_cast<DWORD>(std::min<std::int64_t>(static_cast<std::int64_t>(spaces.size()), size.QuadPart - at));
         DWORD done = 0;
-        if (!WriteFile(h, spaces.data(), n, &done, &where) || done != n) return 1;
+        if (!WriteFile(h, spaces.data(), n, &done, nullptr) || done != n) return 1;
     }
     if (!FlushFileBuffers(h) || !CloseHandle(h)) return 1;
     std::printf("%.1f\n", (Now() - start) * 1000);

@@ -159,14 +159,15 @@ public:
         if (offset < 0) return Fail(Fault::Other, ERROR_NEGATIVE_SEEK);
         // WriteFile takes a 32-bit count; stay well inside it.
         constexpr std::size_t kChunk = std::size_t{1} << 30;
+        // Placed by the file pointer, not by an OVERLAPPED: Wine queues a completion
+        // for every write given one, a round trip to its server per block.
+        LARGE_INTEGER at;
+        at.QuadPart = offset;
+        if (!SetFilePointerEx(h_.get(), at, nullptr, FILE_BEGIN)) return FromLastError();
         while (written < size) {
-            const auto at = static_cast<std::uint64_t>(offset) + written;
-            OVERLAPPED where{};
-            where.Offset = static_cast<DWORD>(at);
-            where.OffsetHigh = static_cast<DWORD>(at >> 32);
             const auto chunk = static_cast<DWORD>(std::min(size - written, kChunk));
             DWORD done = 0;
-            if (!WriteFile(h_.get(), data + written, chunk, &done, &where)) return FromLastError();
+            if (!WriteFile(h_.get(), data + written, chunk, &done, nullptr)) return FromLastError();
             if (done == 0) return Fail(Fault::Io, ERROR_WRITE_FAULT);  // would loop forever
             written += done;
         }
