@@ -334,23 +334,26 @@ Outcome Win32Folder::OpenForOverwrite(const std::string& name, const FileId& id,
 Outcome Win32Folder::CheckPathReaches(const std::string& name, const FileId& id, std::string& path) {
     std::wstring wide;
     if (Outcome o = CheckName(name, wide); !o) return o;
-    // First by the held handle: the file, under that name, in this folder.
-    Handle held;
-    if (Outcome o = Open(name, 0, kShareAll, FILE_NON_DIRECTORY_FILE, &id, held); !o) return o;
-    // Then as the shell will reach it: the folder's path is still this folder, and
-    // the name in it this file.
+    // As the shell will reach it: the folder's path is still this very folder, and
+    // the name in it this file. Together they say what the held handle would say of
+    // the name, which is asked only to tell why the path does not reach the file.
+    auto why = [&](Outcome byPath) {
+        Handle held;
+        if (Outcome o = Open(name, 0, kShareAll, FILE_NON_DIRECTORY_FILE, &id, held); !o) return o;
+        return byPath;
+    };
     Handle folder(CreateFileW(Verbatim(wide_).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                               nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!folder) return FromLastError();
+    if (!folder) return why(FromLastError());
     if (!GetFileInformationByHandle(folder.get(), &info) || !(IdOf(info) == id_) ||
         ObjectName(folder.get()) != native_)
-        return Fail(Fault::Changed);
+        return why(Fail(Fault::Changed));
     Handle byPath(CreateFileW(Verbatim(Join(wide_, wide)).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!byPath) return FromLastError();
-    if (Outcome o = Confirm(byPath.get(), wide, &id, info); !o) return o;
+    if (!byPath) return why(FromLastError());
+    if (Outcome o = Confirm(byPath.get(), wide, &id, info); !o) return why(o);
     path = path_;
     if (path.empty() || path.back() != '\\') path.push_back('\\');
     path += name;
