@@ -198,7 +198,7 @@ private:
 }  // namespace
 
 Outcome Win32Folder::Confirm(HANDLE file, const std::wstring& name, const FileId* id,
-                             BY_HANDLE_FILE_INFORMATION& info) {
+                             BY_HANDLE_FILE_INFORMATION& info, bool byPath) {
     if (Outcome o = RegularFacts(file, info); !o) return o;
     if (id && !(IdOf(info) == *id)) return Fail(Fault::Changed);
     // The name the system now keeps for the file is the one that a later step by
@@ -215,6 +215,7 @@ Outcome Win32Folder::Confirm(HANDLE file, const std::wstring& name, const FileId
             return Fail(Fault::NotRegular);
         return Fail(Fault::Changed);
     }
+    if (byPath) return Outcome::Ok();
     // And that name leads to this very file now.
     Handle byName;
     BY_HANDLE_FILE_INFORMATION named{};
@@ -353,7 +354,7 @@ Outcome Win32Folder::CheckPathReaches(const std::string& name, const FileId& id,
     Handle byPath(CreateFileW(Verbatim(Join(wide_, wide)).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!byPath) return why(FromLastError());
-    if (Outcome o = Confirm(byPath.get(), wide, &id, info); !o) return why(o);
+    if (Outcome o = Confirm(byPath.get(), wide, &id, info, true); !o) return why(o);
     path = path_;
     if (path.empty() || path.back() != '\\') path.push_back('\\');
     path += name;
