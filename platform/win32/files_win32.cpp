@@ -182,7 +182,7 @@ public:
 
     Outcome Where(Layout& layout) override {
         if (!h_) return Fail(Fault::Other, ERROR_INVALID_HANDLE);
-        return FileLayout(h_.get(), layout);
+        return FileLayout(h_.get(), layout, &host_);
     }
 
     Outcome Close() override {
@@ -193,6 +193,7 @@ public:
 
 private:
     Handle h_;
+    HostKind host_;  // the layout's file system, asked of Wine's host once
 };
 
 }  // namespace

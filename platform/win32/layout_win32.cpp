@@ -110,7 +110,7 @@ bool HostFileSystem(HANDLE h, Layout& layout) {
 
 }  // namespace
 
-Outcome FileLayout(HANDLE h, Layout& layout) {
+Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host) {
     layout = Layout{};
     // Not GetFileInformationByHandle: the volume's serial it also gives costs Wine
     // a round trip to its mount manager, and only the attributes and length count here.
@@ -122,7 +122,16 @@ Outcome FileLayout(HANDLE h, Layout& layout) {
     layout.encoded = (basic.FileAttributes & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED)) != 0;
 
     const bool wine = Nt().wine;
-    if (!wine || !HostFileSystem(h, layout)) {
+    bool hosted = false;
+    if (wine && host && host->found) {
+        layout.kind = host->kind;
+        layout.dataJournal = host->dataJournal;
+        hosted = true;
+    } else if (wine) {
+        hosted = HostFileSystem(h, layout);
+        if (hosted && host) *host = HostKind{true, layout.kind, layout.dataJournal};
+    }
+    if (!hosted) {
         wchar_t system[MAX_PATH + 1] = {};
         if (GetVolumeInformationByHandleW(h, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH + 1))
             layout.kind = Lower(system);
