@@ -3,6 +3,7 @@
 // program that does nothing else, each beside dd writing the same file with fsync.
 // The second ratio is Wine's own cost; what the first adds to it is the program's,
 // and the engine alone over headless controls tells the window's part from the rest.
+// A run of the engine with each service call timed says where the engine's time goes.
 //
 //   zk_wine_bench WORKDIR WINE_RUN PREFIX WIN_BENCH
 //
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     const std::string trash = prefix + "/xdg-data/Trash";
 
+    // --steps adds the time of each kind of service call: "kind ms" pairs.
+    std::map<std::string, std::vector<double>> steps;
     // The times the Windows program measures itself, in ms: Wine's start is not counted.
     // The Recycle Bin's part of a run, when the mode reports it.
     auto timed = [&](const char* mode, std::vector<double>& into, std::vector<double>* recycle = nullptr) {
@@ -65,7 +70,13 @@ int main(int argc, char** argv) {
         }
         char* rest = nullptr;
         into.push_back(std::strtod(out.c_str(), &rest));
-        if (recycle) recycle->push_back(std::strtod(rest, nullptr));
+        if (recycle) recycle->push_back(std::strtod(rest, &rest));
+        if (std::string(mode) == "--steps") {
+            std::istringstream pairs(rest);
+            std::string kind;
+            double ms = 0;
+            while (pairs >> kind >> ms) steps[kind].push_back(ms);
+        }
         ::unlink(file.c_str());
         std::error_code ignored;
         std::filesystem::remove_all(trash + "/files", ignored);
@@ -73,12 +84,13 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(trash + "/files");
         std::filesystem::create_directories(trash + "/info");
     };
-    std::vector<double> window, engine, minimal, dd, windowRecycle, engineRecycle;
+    std::vector<double> window, engine, minimal, dd, windowRecycle, engineRecycle, timedSteps, stepsRecycle;
     const std::string count = std::to_string(kSize / kMiB);
     const std::vector<std::function<void()>> kinds = {
         [&] { timed("--window", window, &windowRecycle); },
         [&] { timed("--engine", engine, &engineRecycle); },
         [&] { timed("--minimal", minimal); },
+        [&] { timed("--steps", timedSteps, &stepsRecycle); },
         [&] {
             MakeFile(file, kSize);
             int rc = 0;
@@ -111,6 +123,11 @@ int main(int argc, char** argv) {
     // has none.
     std::printf("win_window_recycle_ms %.1f\nwin_engine_recycle_ms %.1f\n", Median(windowRecycle),
                 Median(engineRecycle));
+    // The engine's time by kind of step, each a median of its runs (a run through
+    // the timing decorators, apart from the engine's own runs above).
+    PrintRuns("win_steps_runs_ms", timedSteps);
+    std::printf("win_steps_ms %.1f\nwin_step_recycle_ms %.1f\n", Median(timedSteps), Median(stepsRecycle));
+    for (const auto& [kind, v] : steps) std::printf("win_step_%s_ms %.2f\n", kind.c_str(), Median(v));
     std::printf("win_overwrite_vs_dd %.3f\n", w / d);
     std::printf("win_minimal_vs_dd %.3f\n", m / d);
 

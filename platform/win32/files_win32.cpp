@@ -159,14 +159,15 @@ public:
         if (offset < 0) return Fail(Fault::Other, ERROR_NEGATIVE_SEEK);
         // WriteFile takes a 32-bit count; stay well inside it.
         constexpr std::size_t kChunk = std::size_t{1} << 30;
+        // Placed by the file pointer, not by an OVERLAPPED: Wine queues a completion
+        // for every write given one, a round trip to its server per block.
+        LARGE_INTEGER at;
+        at.QuadPart = offset;
+        if (!SetFilePointerEx(h_.get(), at, nullptr, FILE_BEGIN)) return FromLastError();
         while (written < size) {
-            const auto at = static_cast<std::uint64_t>(offset) + written;
-            OVERLAPPED where{};
-            where.Offset = static_cast<DWORD>(at);
-            where.OffsetHigh = static_cast<DWORD>(at >> 32);
             const auto chunk = static_cast<DWORD>(std::min(size - written, kChunk));
             DWORD done = 0;
-            if (!WriteFile(h_.get(), data + written, chunk, &done, &where)) return FromLastError();
+            if (!WriteFile(h_.get(), data + written, chunk, &done, nullptr)) return FromLastError();
             if (done == 0) return Fail(Fault::Io, ERROR_WRITE_FAULT);  // would loop forever
             written += done;
         }
@@ -181,7 +182,7 @@ public:
 
     Outcome Where(Layout& layout) override {
         if (!h_) return Fail(Fault::Other, ERROR_INVALID_HANDLE);
-        return FileLayout(h_.get(), layout);
+        return FileLayout(h_.get(), layout, &host_);
     }
 
     Outcome Close() override {
@@ -192,12 +193,13 @@ public:
 
 private:
     Handle h_;
+    HostKind host_;  // the layout's file system, asked of Wine's host once
 };
 
 }  // namespace
 
 Outcome Win32Folder::Confirm(HANDLE file, const std::wstring& name, const FileId* id,
-                             BY_HANDLE_FILE_INFORMATION& info) {
+                             BY_HANDLE_FILE_INFORMATION& info, bool byPath) {
     if (Outcome o = RegularFacts(file, info); !o) return o;
     if (id && !(IdOf(info) == *id)) return Fail(Fault::Changed);
     // The name the system now keeps for the file is the one that a later step by
@@ -214,6 +216,7 @@ Outcome Win32Folder::Confirm(HANDLE file, const std::wstring& name, const FileId
             return Fail(Fault::NotRegular);
         return Fail(Fault::Changed);
     }
+    if (byPath) return Outcome::Ok();
     // And that name leads to this very file now.
     Handle byName;
     BY_HANDLE_FILE_INFORMATION named{};
@@ -333,23 +336,26 @@ Outcome Win32Folder::OpenForOverwrite(const std::string& name, const FileId& id,
 Outcome Win32Folder::CheckPathReaches(const std::string& name, const FileId& id, std::string& path) {
     std::wstring wide;
     if (Outcome o = CheckName(name, wide); !o) return o;
-    // First by the held handle: the file, under that name, in this folder.
-    Handle held;
-    if (Outcome o = Open(name, 0, kShareAll, FILE_NON_DIRECTORY_FILE, &id, held); !o) return o;
-    // Then as the shell will reach it: the folder's path is still this folder, and
-    // the name in it this file.
+    // As the shell will reach it: the folder's path is still this very folder, and
+    // the name in it this file. Together they say what the held handle would say of
+    // the name, which is asked only to tell why the path does not reach the file.
+    auto why = [&](Outcome byPath) {
+        Handle held;
+        if (Outcome o = Open(name, 0, kShareAll, FILE_NON_DIRECTORY_FILE, &id, held); !o) return o;
+        return byPath;
+    };
     Handle folder(CreateFileW(Verbatim(wide_).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                               nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!folder) return FromLastError();
+    if (!folder) return why(FromLastError());
     if (!GetFileInformationByHandle(folder.get(), &info) || !(IdOf(info) == id_) ||
         ObjectName(folder.get()) != native_)
-        return Fail(Fault::Changed);
+        return why(Fail(Fault::Changed));
     Handle byPath(CreateFileW(Verbatim(Join(wide_, wide)).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!byPath) return FromLastError();
-    if (Outcome o = Confirm(byPath.get(), wide, &id, info); !o) return o;
+    if (!byPath) return why(FromLastError());
+    if (Outcome o = Confirm(byPath.get(), wide, &id, info, true); !o) return why(o);
     path = path_;
     if (path.empty() || path.back() != '\\') path.push_back('\\');
     path += name;

@@ -40,8 +40,10 @@ private:
     // regular file under that very name.
     Outcome Open(const std::string& name, ACCESS_MASK access, ULONG share, ULONG options,
                  const FileId* id, Handle& file, BY_HANDLE_FILE_INFORMATION* info = nullptr);
+    // `byPath`: the file was just opened by the very path the next step takes, its
+    // folder checked to be this one: the system's name for it is not opened again.
     Outcome Confirm(HANDLE file, const std::wstring& name, const FileId* id,
-                    BY_HANDLE_FILE_INFORMATION& info);
+                    BY_HANDLE_FILE_INFORMATION& info, bool byPath = false);
     Outcome SetAttributes(const std::string& name, const FileId& id, DWORD attributes,
                           DWORD* previous);
 

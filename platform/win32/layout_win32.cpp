@@ -161,14 +161,28 @@ bool HostFileSystem(HANDLE h, Layout& layout) {
 
 }  // namespace
 
-Outcome FileLayout(HANDLE h, Layout& layout) {
+Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host) {
     layout = Layout{};
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h, &info)) return FromLastError();
-    layout.encoded = (info.dwFileAttributes & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED)) != 0;
+    // Not GetFileInformationByHandle: the volume's serial it also gives costs Wine
+    // a round trip to its mount manager, and only the attributes and length count here.
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard))
+        return FromLastError();
+    layout.encoded = (basic.FileAttributes & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED)) != 0;
 
     const bool wine = Nt().wine;
-    if (!wine || !HostFileSystem(h, layout)) {
+    bool hosted = false;
+    if (wine && host && host->found) {
+        layout.kind = host->kind;
+        layout.dataJournal = host->dataJournal;
+        hosted = true;
+    } else if (wine) {
+        hosted = HostFileSystem(h, layout);
+        if (hosted && host) *host = HostKind{true, layout.kind, layout.dataJournal};
+    }
+    if (!hosted) {
         wchar_t system[MAX_PATH + 1] = {};
         if (GetVolumeInformationByHandleW(h, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH + 1))
             layout.kind = Lower(system);
@@ -196,7 +210,7 @@ Outcome FileLayout(HANDLE h, Layout& layout) {
     layout.known = true;
     // Data but not a single run, not even a hole: NTFS keeps a small file inside its
     // record in the master file table, whose changes its log also holds.
-    const std::uint64_t length = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    const auto length = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
     if (runs == 0 && length > 0) layout.extents.push_back({0, 0, length, Extent::Inline});
     return Outcome::Ok();
 }

@@ -3,10 +3,21 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/files.h"
 
 namespace zk::win32 {
 
-Outcome FileLayout(HANDLE h, Layout& layout);
+// The file system that holds an open file, as Wine's host names it: found once per
+// handle, since an open file does not move to another file system.
+struct HostKind {
+    bool found = false;
+    std::string kind;
+    bool dataJournal = false;
+};
+
+// `host` keeps what the host said of this handle between calls (null: asked each time).
+Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host = nullptr);
 
 }  // namespace zk::win32

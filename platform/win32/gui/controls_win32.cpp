@@ -364,8 +364,13 @@ public:
     bool Visible() const override { return WindowVisible(hwnd_); }
     void SetVisible(bool visible) override {
         ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-        // Shown by a busy handler: no message loop will paint it.
-        if (visible) Repaint();
+        // Shown by a busy handler: no message loop will paint it. That picture is
+        // the bar's latest for Pace, which waits its time before the next one.
+        if (visible) {
+            Repaint();
+            lastPaint_ = GetTickCount64();
+            painted_ = true;
+        }
     }
 
     void SetMax(double max) override {

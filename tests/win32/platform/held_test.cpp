@@ -354,6 +354,11 @@ TEST_F(Held, LayoutNamesTheHostFileSystem) {
     EXPECT_FALSE(layout.known);
     EXPECT_TRUE(layout.extents.empty());
     EXPECT_FALSE(layout.encoded);
+    // Asked again of the same open file, as after the flush: the same file system.
+    Layout again;
+    ASSERT_TRUE(open->Where(again));
+    EXPECT_EQ(again.kind, kind) << host;
+    EXPECT_EQ(again.dataJournal, journal) << host;
     EXPECT_TRUE(open->Close());
 }
 
