@@ -97,10 +97,17 @@ std::string ReadHost(const std::wstring& path) {
 // each open file. The descriptors whose file has the handle's length and time are
 // looked at, and the kernel's note on each names its mount and inode. Zero when none
 // is found, or the inode is on two mounts.
-unsigned HostMountOfHandle(HANDLE h) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h, &info)) return 0;
-    const unsigned long long inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+unsigned HostMountOfHandle(HANDLE h, const FILE_BASIC_INFO& basic, const FILE_STANDARD_INFO& standard) {
+    struct InternalInformation {
+        LARGE_INTEGER index;
+    } internal{};
+    constexpr ULONG kFileInternalInformation = 6;
+    IO_STATUS_BLOCK io{};
+    const NtApi& nt = Nt();
+    if (!nt.queryInformationFile ||
+        nt.queryInformationFile(h, &io, &internal, sizeof internal, kFileInternalInformation) < 0)
+        return 0;
+    const auto inode = static_cast<unsigned long long>(internal.index.QuadPart);
     const std::string stat = ReadHost(L"\\proc\\self\\stat");
     std::wstring pid;
     for (char c : stat) {
@@ -118,8 +125,10 @@ unsigned HostMountOfHandle(HANDLE h) {
     if (!find) return 0;
     unsigned mount = 0;
     do {
-        if (found.nFileSizeLow != info.nFileSizeLow || found.nFileSizeHigh != info.nFileSizeHigh ||
-            CompareFileTime(&found.ftLastWriteTime, &info.ftLastWriteTime) != 0)
+        const ULARGE_INTEGER size{{found.nFileSizeLow, found.nFileSizeHigh}};
+        const ULARGE_INTEGER time{{found.ftLastWriteTime.dwLowDateTime, found.ftLastWriteTime.dwHighDateTime}};
+        if (size.QuadPart != static_cast<ULONGLONG>(standard.EndOfFile.QuadPart) ||
+            time.QuadPart != static_cast<ULONGLONG>(basic.LastWriteTime.QuadPart))
             continue;
         unsigned id = 0;
         unsigned long long ino = 0;
@@ -133,10 +142,11 @@ unsigned HostMountOfHandle(HANDLE h) {
 
 // Under Wine the file lies on a file system of the Linux host: its kind and options
 // are in the host's mount table.
-bool HostFileSystem(HANDLE h, Layout& layout) {
+bool HostFileSystem(HANDLE h, const FILE_BASIC_INFO& basic, const FILE_STANDARD_INFO& standard,
+                    Layout& layout) {
     const std::vector<MountLine> mounts = ParseMountTable(ReadHost(L"\\proc\\self\\mountinfo"));
     const MountLine* m = nullptr;
-    if (const unsigned id = HostMountOfHandle(h)) m = MountWithId(mounts, id);
+    if (const unsigned id = HostMountOfHandle(h, basic, standard)) m = MountWithId(mounts, id);
     if (!m) {
         // Without the descriptor's note, the mount that holds the file's Unix path.
         using UnixName = char*(CDECL*)(LPCWSTR);
@@ -179,7 +189,7 @@ Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host) {
         layout.dataJournal = host->dataJournal;
         hosted = true;
     } else if (wine) {
-        hosted = HostFileSystem(h, layout);
+        hosted = HostFileSystem(h, basic, standard, layout);
         if (hosted && host) *host = HostKind{true, layout.kind, layout.dataJournal};
     }
     if (!hosted) {

@@ -22,6 +22,7 @@ NtApi Load() {
     api.setInformationFile = Find<NtApi::SetInformationFile>(ntdll, "NtSetInformationFile");
     api.queryVolumeInformationFile =
         Find<NtApi::QueryVolumeInformationFile>(ntdll, "NtQueryVolumeInformationFile");
+    api.queryInformationFile = Find<NtApi::QueryInformationFile>(ntdll, "NtQueryInformationFile");
     api.queryObject = Find<NtApi::QueryObject>(ntdll, "NtQueryObject");
     api.statusToError = Find<NtApi::StatusToError>(ntdll, "RtlNtStatusToDosError");
     api.wine = GetProcAddress(ntdll, "wine_get_version") != nullptr;

@@ -16,12 +16,14 @@ struct NtApi {
                                         PLARGE_INTEGER, ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
     using SetInformationFile = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
     using QueryVolumeInformationFile = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
+    using QueryInformationFile = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
     using QueryObject = NTSTATUS(NTAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
     using StatusToError = ULONG(NTAPI*)(NTSTATUS);
 
     CreateFile createFile = nullptr;
     SetInformationFile setInformationFile = nullptr;
     QueryVolumeInformationFile queryVolumeInformationFile = nullptr;
+    QueryInformationFile queryInformationFile = nullptr;  // not needed by Complete()
     QueryObject queryObject = nullptr;
     StatusToError statusToError = nullptr;
     bool wine = false;  // ntdll is Wine's
