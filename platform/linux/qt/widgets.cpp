@@ -174,11 +174,11 @@ void PanelSurface::PaintFace(QPainter& painter) {
     // The caption on the face colour, blanks included: they clear the border too.
     const QString caption = Utf8(design_.text);
     const QFontMetrics metrics(font_);
-    painter.fillRect(QRect(kCaptionLeft, 0, metrics.horizontalAdvance(caption), metrics.height()),
+    painter.fillRect(QRect(kFrameCaptionLeft, 0, metrics.horizontalAdvance(caption), metrics.height()),
                      face);
     painter.setFont(font_);
     painter.setPen(ToColor(design_.foreColor));
-    painter.drawText(QPoint(kCaptionLeft, metrics.ascent()), caption);
+    painter.drawText(QPoint(kFrameCaptionLeft, metrics.ascent()), caption);
 }
 
 // ---- buttons ----

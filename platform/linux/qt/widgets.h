@@ -35,9 +35,8 @@ private:
 class PanelSurface final : public Surface {
 public:
     PanelSurface(FormWindow& form, const ControlDesign& design, QWidget* parent);
-    // Where the border's top edge runs, and where the caption starts (pixels).
+    // Where the border's top edge runs (pixels).
     int BorderTop() const;
-    static constexpr int kCaptionLeft = 8;
 
 protected:
     void PaintFace(QPainter& painter) override;

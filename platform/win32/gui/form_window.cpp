@@ -350,12 +350,6 @@ ControlViews FormWindow::Find(std::string_view name) {
 
 Control& FormWindow::ControlNamed(std::string_view name) { return zk::ControlNamed(*this, name); }
 Label& FormWindow::LabelNamed(std::string_view name) { return zk::LabelNamed(*this, name); }
-ProgressBar& FormWindow::ProgressNamed(std::string_view name) {
-    return zk::ProgressBarNamed(*this, name);
-}
-DriveList& FormWindow::DrivesNamed(std::string_view name) { return zk::DriveListNamed(*this, name); }
-DirList& FormWindow::DirsNamed(std::string_view name) { return zk::DirListNamed(*this, name); }
-FileList& FormWindow::FilesNamed(std::string_view name) { return zk::FileListNamed(*this, name); }
 
 HWND FormWindow::ChildNamed(std::string_view name) const {
     const Item* item = ItemNamed(name);
@@ -434,7 +428,7 @@ void FormWindow::DrawFace(const Surface& s, HDC dc, const RECT& client) {
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, back);
         SetTextColor(dc, Color(p.foreColor));
-        TextOutW(dc, 8, 0, caption.c_str(), static_cast<int>(caption.size()));
+        TextOutW(dc, kFrameCaptionLeft, 0, caption.c_str(), static_cast<int>(caption.size()));
     }
 }
 

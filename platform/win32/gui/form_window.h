@@ -88,14 +88,10 @@ public:
     bool IsOpen() const { return hwnd_.get() != nullptr; }
     const FormDesign& Design() const { return design_; }
 
-    // The controls by their design names; a name the design lacks is a fault of the
-    // caller, and ends the program.
+    // Controls and labels by their design names (other kinds: forms/lookup.h); a name
+    // the design lacks is a fault of the caller, and ends the program.
     Control& ControlNamed(std::string_view name);
     Label& LabelNamed(std::string_view name);
-    ProgressBar& ProgressNamed(std::string_view name);
-    DriveList& DrivesNamed(std::string_view name);
-    DirList& DirsNamed(std::string_view name);
-    FileList& FilesNamed(std::string_view name);
     ControlViews Find(std::string_view name) override;
     HWND ChildNamed(std::string_view name) const;  // null for windowless controls
     HWND ContainerHwnd(std::string_view container) const;
