@@ -224,7 +224,8 @@ public:
 
     void OnCommand(int code) override {
         // A choice by mouse or keyboard.
-        if (code == LBN_SELCHANGE) UserSelected(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)));
+        if (code == LBN_SELCHANGE)
+            UserSelected(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)));
     }
 
     bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
