@@ -38,5 +38,7 @@ PixelBox StrokeBounds(const ControlDesign& c);
 // A frame's etched border runs through the middle of its caption's line: the row of
 // its top edge for a caption font this many pixels high.
 constexpr int FrameBorderTop(int fontHeight) { return (fontHeight + 1) / 2; }
+// Where a frame's caption starts on that line, in pixels from its left edge.
+inline constexpr int kFrameCaptionLeft = 8;
 
 }  // namespace zk

@@ -1,13 +1,17 @@
 #pragma once
 // Doubles for the location lists and the window's other services: an in-memory
-// folder tree, the drive list, window placement and the About command.
+// folder tree, the drive list, the shared list controls without a toolkit, window
+// placement and the About command.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "forms/controls.h"
 #include "main_window/form1.h"
 #include "platform/folders.h"
 #include "platform/placement.h"
@@ -85,6 +89,94 @@ public:
     explicit FakeDriveList(std::string start) : drive(std::move(start)) {}
     std::string Drive() const override { return drive; }
     std::string drive;
+};
+
+// A window for the shared list controls, with no toolkit: it reads folders through a
+// shared listing, as a built window does, and hands on what the controls raise.
+class FakeHost final : public ControlHost {
+public:
+    explicit FakeHost(Folders& folders) : listing(folders) {}
+
+    SharedListing& Listing() override { return listing; }
+    void Invalidate(const ControlDesign& control) override {
+        invalidated.emplace_back(control.name);
+    }
+    void Raise(std::string_view control, Event event) override {
+        if (raised) raised(control, event);
+    }
+    void OpenFolder(std::string_view control, const std::string& path) override {
+        if (opened) opened(control, path);
+    }
+
+    SharedListing listing;
+    std::vector<std::string> invalidated;  // the controls, in the order asked
+    std::function<void(std::string_view control, Event event)> raised;
+    std::function<void(std::string_view control, const std::string& path)> opened;
+};
+
+// The shared list controls with a view that draws nothing: it counts what it was
+// asked to show, and the user's actions are its methods. An echoing view reports
+// its own highlight back as a selection, as a toolkit's list does.
+class HeadlessDriveList final : public DriveListControl {
+public:
+    HeadlessDriveList(ControlHost& host, const ControlDesign& design)
+        : DriveListControl(host, design) {
+        Start();
+    }
+    void UserChooses(int row) { UserChose(row); }
+    int shown = 0;
+
+private:
+    void ShowDrives() override { ++shown; }
+};
+
+class HeadlessDirList final : public DirListControl {
+public:
+    HeadlessDirList(ControlHost& host, const ControlDesign& design, const std::string& start)
+        : DirListControl(host, design) {
+        Start(start);
+    }
+    void UserOpens(int row) { UserOpened(row); }
+    int shown = 0;
+    std::string shownPath;  // the path it was showing when last asked
+
+private:
+    void ShowFolders() override {
+        ++shown;
+        shownPath = Path();
+    }
+};
+
+class HeadlessFileList final : public FileListControl {
+public:
+    using FileListControl::Read;
+    HeadlessFileList(ControlHost& host, const ControlDesign& design, const std::string& start,
+                     bool echoing = false)
+        : FileListControl(host, design), echoing_(echoing) {
+        Start(start);
+    }
+    void UserSelects(int row) { UserSelected(row); }
+    // The user clicks the row that shows the name; false when no row does.
+    bool UserClicks(const std::string& name) {
+        const auto& names = Model().Names();
+        const auto it = std::find(names.begin(), names.end(), name);
+        if (it == names.end()) return false;
+        UserSelected(static_cast<int>(it - names.begin()));
+        return true;
+    }
+    std::vector<Read> reads;  // what each read left to show
+    std::vector<int> chosen;  // the rows Choose showed
+
+private:
+    void AfterRead(Read read) override {
+        reads.push_back(read);
+        if (echoing_) UserSelected(Model().Selected());
+    }
+    void ShowChosen(int row) override {
+        chosen.push_back(row);
+        if (echoing_) UserSelected(row);
+    }
+    bool echoing_;
 };
 
 class FakePlacement : public WindowPlacement {

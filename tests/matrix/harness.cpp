@@ -285,12 +285,11 @@ void Ctx::Begin() {
 void Ctx::Open(const std::string& folder) { rig_->form->Dir1_Open(folder); }
 
 bool Ctx::Click(const std::string& name) {
-    if (!rig_->file->Select(name)) {
+    if (!rig_->file->UserClicks(name)) {
         Note("not in the file list: " + Printable(name));
         return false;
     }
     clicked_ = name;
-    rig_->form->Dispatch("File1", Event::Click);
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/lists.h"
 #include "main_window/form1.h"
 #include "tests/fakes/fake_lists.h"
 #include "tests/fakes/fake_window.h"
@@ -72,39 +71,13 @@ struct FaultPlan {
 
 // ---- the window over real services ----
 
-// The folder list as a backend keeps it: the shared model over the system's folders.
-class ModelDirList : public DirList {
-public:
-    explicit ModelDirList(Folders& folders) : model(folders) {}
-    std::string Path() const override { return model.Path(); }
-    Outcome SetPath(const std::string& path) override { return model.Open(path); }
-    DirModel model;
-};
-
-class ModelFileList : public FileList {
-public:
-    explicit ModelFileList(Folders& folders) : model(folders) {}
-    std::string Path() const override { return model.Path(); }
-    Outcome SetPath(const std::string& path) override { return model.Open(path); }
-    std::string FileName() const override { return model.FileName(); }
-    FileId FolderIdentity() const override { return model.Identity(); }
-    void Refresh() override { model.Refresh(); }
-    bool Select(const std::string& name);  // false when the list does not show it
-    bool Choose(const std::string& name) override {
-        if (!Select(name)) return false;
-        if (clicked) clicked();
-        return true;
-    }
-    FileModel model;
-    std::function<void()> clicked;
-};
-
 class FaultFiles;
 class FaultShell;
 class FaultFolders;
 
-// Form1 with headless controls, its lists over the real folders, its engine over the
-// real files and shell, each behind a decorator that follows the fault plan.
+// Form1 with headless controls, its folder and file lists the windows' own over the
+// real folders, its engine over the real files and shell, each behind a decorator that
+// follows the fault plan.
 class Rig {
 public:
     Rig(const std::string& start, FaultPlan& plan);
@@ -120,8 +93,9 @@ public:
     fake::Log log;
     fake::FakeApp app{log};
     fake::FakeDriveList drive{""};
-    std::unique_ptr<ModelDirList> dir;
-    std::unique_ptr<ModelFileList> file;
+    std::unique_ptr<fake::FakeHost> host;
+    std::unique_ptr<fake::HeadlessDirList> dir;
+    std::unique_ptr<fake::HeadlessFileList> file;
     fake::FakeProgress progress{log};
     fake::FakeLabel label{log, "Label1"};
     fake::FakeControl frame{log, "Frame1", false};

@@ -170,14 +170,6 @@ private:
     const FaultPlan& plan_;
 };
 
-bool ModelFileList::Select(const std::string& name) {
-    const auto& names = model.Names();
-    const auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end()) return false;
-    model.Select(static_cast<int>(it - names.begin()));
-    return true;
-}
-
 Rig::Rig(const std::string& start, FaultPlan& plan)
     : realFiles(MakeSystemFiles()),
       realShell(MakeSystemShell()),
@@ -185,15 +177,19 @@ Rig::Rig(const std::string& start, FaultPlan& plan)
       files(std::make_unique<FaultFiles>(*realFiles, plan)),
       shell(std::make_unique<FaultShell>(*realShell, *realFiles, plan)),
       folders(std::make_unique<FaultFolders>(*realFolders, plan)),
-      dir(std::make_unique<ModelDirList>(*folders)),
-      file(std::make_unique<ModelFileList>(*folders)) {
-    // The lists start on one folder, as a backend's do; only later moves are changes.
-    (void)dir->model.Open(start);
-    (void)file->model.Open(start);
+      host(std::make_unique<fake::FakeHost>(*folders)) {
+    // The lists start on one folder, read once, as a window's do; only later moves
+    // are changes.
+    {
+        const SharedListing::Hold once(host->listing);
+        dir = std::make_unique<fake::HeadlessDirList>(*host, *Form1Design().Find("Dir1"), start);
+        file = std::make_unique<fake::HeadlessFileList>(*host, *Form1Design().Find("File1"), start);
+    }
     form = std::make_unique<Form1>(Form1Controls{app, drive, *dir, *file, progress, label, frame,
                                                  alire, detruit, quit, placement},
                                    *files, *shell, about);
-    dir->model.SetOnChange([this] { form->Dispatch("Dir1", Event::Change); });
+    host->raised = [this](std::string_view control, Event event) { form->Dispatch(control, event); };
+    host->opened = [this](std::string_view, const std::string& path) { form->Dir1_Open(path); };
 }
 
 Rig::~Rig() = default;

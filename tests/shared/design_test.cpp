@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "about_window/frm_about.h"
+#include "forms/controls.h"
 #include "forms/design.h"
 #include "main_window/form1.h"
 
@@ -203,17 +204,29 @@ TEST(Form1Design, FrameCaptionKeepsItsBlanks) {
 }
 
 TEST(Form1Design, KeyboardOrderOfTheFocusTakers) {
-    std::vector<const ControlDesign*> takers;
-    for (const auto& c : Form1Design().controls)
-        if (c.kind == Kind::DirList || c.kind == Kind::DriveList || c.kind == Kind::FileList ||
-            c.kind == Kind::Button)
-            takers.push_back(&c);
-    std::sort(takers.begin(), takers.end(),
-              [](auto* a, auto* b) { return a->tabIndex < b->tabIndex; });
     std::vector<std::string_view> order;
-    for (auto* c : takers) order.push_back(c->name);
+    for (const ControlDesign* c : TabOrder(Form1Design())) order.push_back(c->name);
     EXPECT_EQ(order, (std::vector<std::string_view>{"Dir1", "Drive1", "File1", "CmdOUI",
                                                     "Command1"}));
+}
+
+// Only lists and buttons take the focus, whatever their tab index; equal indexes
+// keep the design's order.
+TEST(TabOrder, ListsAndButtonsByTabIndexThenDesignOrder) {
+    const ControlDesign controls[] = {
+        {.name = "label", .kind = Kind::Label, .container = "F", .tabIndex = 0},
+        {.name = "yes", .kind = Kind::Button, .container = "P", .tabIndex = 3},
+        {.name = "files", .kind = Kind::FileList, .container = "F", .tabIndex = 1},
+        {.name = "bar", .kind = Kind::ProgressBar, .container = "F", .tabIndex = 0},
+        {.name = "panel", .kind = Kind::Frame, .container = "F", .tabIndex = 0},
+        {.name = "drives", .kind = Kind::DriveList, .container = "F", .tabIndex = 1},
+        {.name = "folders", .kind = Kind::DirList, .container = "F", .tabIndex = 0},
+    };
+    const FormDesign form{.name = "F", .title = "", .clientWidth = 100, .clientHeight = 100,
+                          .controls = controls};
+    std::vector<std::string_view> order;
+    for (const ControlDesign* c : TabOrder(form)) order.push_back(c->name);
+    EXPECT_EQ(order, (std::vector<std::string_view>{"folders", "files", "drives", "yes"}));
 }
 
 // ---- frmAbout ----

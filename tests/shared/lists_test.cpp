@@ -1,10 +1,13 @@
-// The listing rules of the three location lists, over an in-memory folder tree.
+// The listing rules of the three location lists, and the list controls that both
+// backends derive from, over an in-memory folder tree.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "forms/controls.h"
 #include "forms/lists.h"
 #include "tests/fakes/fake_lists.h"
 
@@ -392,6 +395,219 @@ TEST(DriveIndex, TheVolumeThatHoldsTheFolder) {
         SCOPED_TRACE(c.folder);
         EXPECT_EQ(DriveIndex(*c.volumes, c.folder, c.sep), c.index);
     }
+}
+
+// ---- the list controls ----
+
+constexpr ControlDesign kDrive1{"Drive1", Kind::DriveList, "Form1"};
+constexpr ControlDesign kDir1{"Dir1", Kind::DirList, "Form1"};
+constexpr ControlDesign kFile1{"File1", Kind::FileList, "Form1"};
+
+// What a file list shows and raises, for a view that draws as told and for one that
+// also reports its own highlight back as a selection: the same in both. A Click
+// comes from the user's choice or Choose, never from the program's reads.
+TEST(FileListControl, ReadsAreShownAndOnlyChoicesClick) {
+    using Read = fake::HeadlessFileList::Read;
+    using List = fake::HeadlessFileList;
+    struct Case {
+        const char* what;
+        std::function<bool(List&)> act;  // false: the call did not do what it says
+        std::vector<Read> reads;         // after the start's
+        std::vector<int> chosen;
+        std::vector<std::string> clicks;  // the selected name each Click found
+        std::string path, selected;
+    };
+    const std::string sub = "C:\\Docs\\sub";
+    const Case cases[] = {
+        {"the user's choice", [](List& l) { l.UserSelects(1); return true; },
+         {}, {}, {"B.txt"}, sub, "B.txt"},
+        {"another folder: from the top, none selected",
+         [](List& l) { l.UserSelects(1); return bool(l.SetPath("C:\\Docs")); },
+         {Read::NewFolder}, {}, {"B.txt"}, "C:\\Docs", ""},
+        {"a folder that cannot be read: all kept",
+         [](List& l) { l.UserSelects(1); return !l.SetPath("C:\\Nowhere"); },
+         {Read::Failed}, {}, {"B.txt"}, sub, "B.txt"},
+        {"read again: in place, the choice kept",
+         [](List& l) { l.UserSelects(1); l.Refresh(); return true; },
+         {Read::Again}, {}, {"B.txt"}, sub, "B.txt"},
+        {"Choose: shown, then one Click", [](List& l) { return l.Choose("rapport.doc"); },
+         {}, {2}, {"rapport.doc"}, sub, "rapport.doc"},
+        {"Choose a name not shown: nothing",
+         [](List& l) { l.UserSelects(1); return !l.Choose("desktop.ini"); },
+         {}, {}, {"B.txt"}, sub, "B.txt"},
+    };
+    for (const bool echoing : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (echoing ? ", echoing view" : ""));
+            auto f = WindowsTree();
+            fake::FakeHost host(f);
+            List list(host, kFile1, sub, echoing);
+            std::vector<std::string> clicks;
+            host.raised = [&](std::string_view control, Event e) {
+                EXPECT_EQ(control, "File1");
+                EXPECT_EQ(e, Event::Click);
+                clicks.push_back(list.FileName());
+            };
+            ASSERT_EQ(list.reads, std::vector<Read>{Read::NewFolder});
+            EXPECT_EQ(list.FileName(), "");
+            list.reads.clear();
+            EXPECT_TRUE(c.act(list));
+            EXPECT_EQ(list.reads, c.reads);
+            EXPECT_EQ(list.chosen, c.chosen);
+            EXPECT_EQ(clicks, c.clicks);
+            EXPECT_EQ(list.Path(), c.path);
+            EXPECT_EQ(list.FileName(), c.selected);
+        }
+}
+
+TEST(DirListControl, ANewPathIsShownThenRaisesChangeOnce) {
+    auto f = WindowsTree();
+    f.unreadable.insert("C:\\Docs\\Archives");
+    fake::FakeHost host(f);
+    fake::HeadlessDirList dirs(host, kDir1, "C:\\Docs");
+    EXPECT_EQ(dirs.shown, 1);  // the start folder, no Change
+    std::vector<std::string> changes;  // what the list showed at each Change
+    host.raised = [&](std::string_view control, Event e) {
+        EXPECT_EQ(control, "Dir1");
+        EXPECT_EQ(e, Event::Change);
+        changes.push_back(dirs.shownPath);
+    };
+    ASSERT_TRUE(dirs.SetPath("C:\\Docs\\sub"));
+    // The same folder again raises nothing, but shows what it holds now.
+    const int shown = dirs.shown;
+    ASSERT_TRUE(dirs.SetPath("C:\\Docs\\sub\\"));
+    EXPECT_EQ(dirs.shown, shown + 1);
+    EXPECT_FALSE(dirs.SetPath("C:\\Docs\\Archives"));
+    EXPECT_EQ(dirs.Path(), "C:\\Docs\\sub");
+    EXPECT_EQ(changes, std::vector<std::string>{"C:\\Docs\\sub"});
+
+    // A handler that moves the list on: it ends showing where the handler left it.
+    changes.clear();
+    bool moved = false;
+    host.raised = [&](std::string_view, Event) {
+        changes.push_back(dirs.shownPath);
+        if (!moved) {
+            moved = true;
+            (void)dirs.SetPath("C:\\");
+        }
+    };
+    ASSERT_TRUE(dirs.SetPath("C:\\Docs"));
+    EXPECT_EQ(changes, (std::vector<std::string>{"C:\\Docs", "C:\\"}));
+    EXPECT_EQ(dirs.shownPath, "C:\\");
+}
+
+TEST(DirListControl, TheFileListThatFollowsReadsTheSameRead) {
+    auto f = WindowsTree();
+    fake::FakeHost host(f);
+    fake::HeadlessDirList dirs(host, kDir1, "C:\\Docs");
+    fake::HeadlessFileList files(host, kFile1, "C:\\Docs");
+    host.raised = [&](std::string_view, Event) { (void)files.SetPath(dirs.Path()); };
+    const int before = f.lists;
+    ASSERT_TRUE(dirs.SetPath("C:\\Docs\\sub"));
+    EXPECT_EQ(files.Path(), "C:\\Docs\\sub");
+    EXPECT_EQ(f.lists - before, 1);
+    files.Refresh();  // after the change: read anew
+    EXPECT_EQ(f.lists - before, 2);
+}
+
+TEST(DirListControl, OpeningARowIsTheHandlersBusiness) {
+    auto f = WindowsTree();
+    fake::FakeHost host(f);
+    fake::HeadlessDirList dirs(host, kDir1, "C:\\Docs");  // c:\, Docs, Archives, sub
+    std::vector<std::string> opened;
+    host.opened = [&](std::string_view control, const std::string& path) {
+        EXPECT_EQ(control, "Dir1");
+        opened.push_back(path);
+    };
+    int changes = 0;
+    host.raised = [&](std::string_view, Event) { ++changes; };
+    for (int row : {3, 0, -1, 4}) dirs.UserOpens(row);
+    EXPECT_EQ(opened, (std::vector<std::string>{"C:\\Docs\\sub", "C:\\"}));
+    EXPECT_EQ(dirs.Path(), "C:\\Docs");
+    EXPECT_EQ(changes, 0);
+}
+
+TEST(DriveListControl, ChangeOnlyForAnotherDrive) {
+    struct Case {
+        int row;
+        bool change;
+        const char* drive;
+    };
+    const Case cases[] = {
+        {1, false, "c:"},  // the current one again
+        {2, true, "d:"},
+        {0, true, "a:"},
+        {-1, false, "c:"},
+        {3, false, "c:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        fake::FakeFolders f;
+        f.volumes = {{"a:", "A:\\", ""}, {"c:", "C:\\", "SYSTEME"}, {"d:", "D:\\", ""}};
+        f.current = "C:\\Docs";
+        fake::FakeHost host(f);
+        fake::HeadlessDriveList drives(host, kDrive1);
+        EXPECT_EQ(drives.shown, 1);
+        EXPECT_EQ(drives.Chosen(), 1);
+        int changes = 0;
+        std::string seen;
+        host.raised = [&](std::string_view control, Event e) {
+            EXPECT_EQ(control, "Drive1");
+            EXPECT_EQ(e, Event::Change);
+            ++changes;
+            seen = drives.Drive();  // the handler finds the new drive
+        };
+        drives.UserChooses(c.row);
+        EXPECT_EQ(changes, c.change ? 1 : 0);
+        EXPECT_EQ(drives.Drive(), c.drive);
+        EXPECT_EQ(seen, c.change ? c.drive : "");
+    }
+}
+
+// A windowless control's container paints it again only when what shows changes.
+TEST(WindowlessControl, RepaintsOnlyForAChangeThatShows) {
+    using Act = std::function<void(Label&)>;
+    struct Case {
+        const char* what;
+        bool visible;
+        Act act;
+        int repaints;
+    };
+    const Case cases[] = {
+        {"shown", false, [](Label& l) { l.SetVisible(true); }, 1},
+        {"hidden", true, [](Label& l) { l.SetVisible(false); }, 1},
+        {"shown again", true, [](Label& l) { l.SetVisible(true); }, 0},
+        {"new caption", true, [](Label& l) { l.SetCaption("autre"); }, 1},
+        {"same caption", true, [](Label& l) { l.SetCaption("texte"); }, 0},
+        {"new caption, hidden", false, [](Label& l) { l.SetCaption("autre"); }, 0},
+        {"new colour", true, [](Label& l) { l.SetBackColor(Rgb(1, 2, 3)); }, 1},
+        {"same colour", true, [](Label& l) { l.SetBackColor(Rgb(9, 9, 9)); }, 0},
+        {"new colour, hidden", false, [](Label& l) { l.SetBackColor(Rgb(1, 2, 3)); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::FakeFolders f;
+        fake::FakeHost host(f);
+        const ControlDesign design{.name = "Label1", .kind = Kind::Label, .container = "Frame1",
+                                   .text = "texte", .backColor = Rgb(9, 9, 9), .visible = c.visible};
+        WindowlessControl label(host, design);
+        EXPECT_EQ(label.Caption(), "texte");
+        EXPECT_EQ(label.BackColor(), Rgb(9, 9, 9));
+        c.act(label);
+        EXPECT_EQ(host.invalidated, std::vector<std::string>(c.repaints, "Label1"));
+    }
+    // A hidden label keeps what it was given, and shows it when shown.
+    fake::FakeFolders f;
+    fake::FakeHost host(f);
+    const ControlDesign design{.name = "Label1", .kind = Kind::Label, .container = "Form1",
+                               .visible = false};
+    WindowlessControl label(host, design);
+    label.SetCaption("pendant");
+    label.SetBackColor(Rgb(1, 1, 1));
+    label.SetVisible(true);
+    EXPECT_EQ(label.Caption(), "pendant");
+    EXPECT_EQ(label.BackColor(), Rgb(1, 1, 1));
+    EXPECT_EQ(host.invalidated, std::vector<std::string>{"Label1"});
 }
 
 }  // namespace

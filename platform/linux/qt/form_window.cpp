@@ -42,47 +42,21 @@ int Shift(Qt::KeyboardModifiers m) {
            (m & Qt::AltModifier ? 4 : 0);
 }
 
-bool Focusable(Kind k) {
-    return k == Kind::FileList || k == Kind::DriveList || k == Kind::DirList || k == Kind::Button;
-}
-
 }  // namespace
 
 // ---- windowless controls ----
 
 PaintedControl::PaintedControl(FormWindow& form, const ControlDesign& design)
-    : form_(form),
-      design_(design),
-      visible_(design.visible),
-      caption_(design.text),
-      back_(design.backColor) {
+    : WindowlessControl(form, design) {
     if (design.fontSize > 0) font_ = DesignFont(form.Design(), design);
     if (!design.picture.empty()) picture_ = Picture(design.picture);
 }
 
-void PaintedControl::SetVisible(bool visible) {
-    if (visible == visible_) return;
-    visible_ = visible;
-    form_.Invalidate(design_.container, Reach());
-}
-
-void PaintedControl::SetCaption(const std::string& caption) {
-    if (caption == caption_) return;
-    caption_ = caption;
-    if (visible_) form_.Invalidate(design_.container, Reach());
-}
-
-void PaintedControl::SetBackColor(std::uint32_t color) {
-    if (color == back_) return;
-    back_ = color;
-    if (visible_) form_.Invalidate(design_.container, Reach());
-}
-
 QRect PaintedControl::Reach() const {
-    QRect r = PixelRect(design_);
+    QRect r = PixelRect(Design());
     // A picture is drawn at its own size from the corner; strokes may pass the edges.
     if (!picture_.isNull()) r |= QRect(r.topLeft(), picture_.deviceIndependentSize().toSize());
-    const PixelBox strokes = StrokeBounds(design_);
+    const PixelBox strokes = StrokeBounds(Design());
     if (!strokes.Empty())
         r |= QRect(strokes.left, strokes.top, strokes.right - strokes.left, strokes.bottom - strokes.top);
     return r;
@@ -90,16 +64,16 @@ QRect PaintedControl::Reach() const {
 
 QStringList PaintedControl::Lines() const {
     const QFontMetricsF metrics(font_);
-    return LayOutLines(QString::fromStdString(caption_), PixelRect(design_).width(),
-                       design_.wordWrap,
+    return LayOutLines(QString::fromStdString(Caption()), PixelRect(Design()).width(),
+                       Design().wordWrap,
                        [&](const QString& s) { return metrics.horizontalAdvance(s); });
 }
 
 void PaintedControl::Paint(QPainter& painter) const {
-    switch (design_.kind) {
+    switch (Design().kind) {
         case Kind::Label: PaintLabel(painter); break;
         case Kind::Picture:
-            painter.drawPixmap(PixelRect(design_).topLeft(), picture_);
+            painter.drawPixmap(PixelRect(Design()).topLeft(), picture_);
             break;
         case Kind::Line:
         case Kind::Shape: PaintStrokes(painter); break;
@@ -108,12 +82,13 @@ void PaintedControl::Paint(QPainter& painter) const {
 }
 
 void PaintedControl::PaintLabel(QPainter& painter) const {
-    const QRect r = PixelRect(design_);
+    const ControlDesign& design = Design();
+    const QRect r = PixelRect(design);
     painter.save();
     painter.setClipRect(r);
-    if (back_ != kNoColor) painter.fillRect(r, ToColor(back_));
+    if (BackColor() != kNoColor) painter.fillRect(r, ToColor(BackColor()));
     painter.setFont(font_);
-    painter.setPen(ToColor(design_.foreColor));
+    painter.setPen(ToColor(design.foreColor));
     const QFontMetricsF metrics(font_);
     const int step = QFontMetrics(font_).height();
     int top = r.top();
@@ -122,8 +97,8 @@ void PaintedControl::PaintLabel(QPainter& painter) const {
         if (top >= r.bottom() + 1) break;
         const int width = int(metrics.horizontalAdvance(line));
         int x = r.left();
-        if (design_.align == Align::Center) x += (r.width() - width) / 2;
-        if (design_.align == Align::Right) x = r.left() + r.width() - width;
+        if (design.align == Align::Center) x += (r.width() - width) / 2;
+        if (design.align == Align::Right) x = r.left() + r.width() - width;
         painter.drawText(QPointF(x, top + metrics.ascent()), line);
         top += step;
     }
@@ -131,8 +106,8 @@ void PaintedControl::PaintLabel(QPainter& painter) const {
 }
 
 void PaintedControl::PaintStrokes(QPainter& painter) const {
-    const Strokes s = StrokesOf(design_);
-    const QColor color = ToColor(design_.foreColor);
+    const Strokes s = StrokesOf(Design());
+    const QColor color = ToColor(Design().foreColor);
     for (int i = 0; i < s.count; ++i) {
         const PixelBox& b = s.boxes[i];
         painter.fillRect(QRect(b.left, b.top, b.right - b.left, b.bottom - b.top), color);
@@ -284,7 +259,7 @@ void FormWindow::Build(Folders* folders) {
     for (const ControlDesign* c : pending) {
         Surface* parent = SurfaceOf(c->container);
         if (!parent) NoSuchControl(design_, c->container, "container");
-        QWidget* w = MakeWidget(*c, parent, listing_.get());
+        QWidget* w = MakeWidget(*c, parent);
         w->setObjectName(Utf8(c->name));
         w->setGeometry(PixelRect(*c));
         // A windowed control's pointer input is its own, never its container's.
@@ -297,12 +272,16 @@ void FormWindow::Build(Folders* folders) {
     for (auto it = design_.controls.rbegin(); it != design_.controls.rend(); ++it)
         if (!IsWindowless(it->kind)) widgets_.at(std::string(it->name))->raise();
 
-    OrderTabs();
+    // The focus goes round the lists and buttons in the design's order.
+    const std::vector<const ControlDesign*> order = TabOrder(design_);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(Widget(order[i - 1]->name), Widget(order[i]->name));
+    if (!order.empty()) Widget(order.front()->name)->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* FormWindow::MakeWidget(const ControlDesign& c, QWidget* parent, Folders* folders) {
+QWidget* FormWindow::MakeWidget(const ControlDesign& c, QWidget* parent) {
     const bool list = c.kind == Kind::FileList || c.kind == Kind::DriveList || c.kind == Kind::DirList;
-    if (list && !folders) NoSuchControl(design_, c.name, "folder service for the list");
+    if (list && !listing_) NoSuchControl(design_, c.name, "folder service for the list");
     switch (c.kind) {
         case Kind::Frame: {
             auto* panel = new PanelSurface(*this, c, parent);
@@ -310,24 +289,12 @@ QWidget* FormWindow::MakeWidget(const ControlDesign& c, QWidget* parent, Folders
             return panel;
         }
         case Kind::ProgressBar: return new ProgressBarWidget(parent);
-        case Kind::FileList: return new FileListWidget(*this, c, *folders, parent);
-        case Kind::DriveList: return new DriveCombo(*this, c, *folders, parent);
-        case Kind::DirList: return new DirListWidget(*this, c, *folders, parent);
+        case Kind::FileList: return new FileListWidget(*this, c, parent);
+        case Kind::DriveList: return new DriveCombo(*this, c, parent);
+        case Kind::DirList: return new DirListWidget(*this, c, parent);
         case Kind::Button: return new PanelButton(*this, c, parent);
         default: NoSuchControl(design_, c.name, "windowed control");
     }
-}
-
-void FormWindow::OrderTabs() {
-    std::vector<const ControlDesign*> order;
-    for (const ControlDesign& c : design_.controls)
-        if (Focusable(c.kind)) order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(), [](const ControlDesign* a, const ControlDesign* b) {
-        return a->tabIndex < b->tabIndex;
-    });
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(Widget(order[i - 1]->name), Widget(order[i]->name));
-    if (!order.empty()) Widget(order.front()->name)->setFocus(Qt::OtherFocusReason);
 }
 
 Surface* FormWindow::SurfaceOf(std::string_view container) const {
@@ -397,7 +364,7 @@ void FormWindow::Deliver(std::string_view control, Event event, const MouseArgs&
     if (sink_) sink_(control, event, args);
 }
 
-void FormWindow::DirOpen(std::string_view control, const std::string& path) {
+void FormWindow::OpenFolder(std::string_view control, const std::string& path) {
     if (onDirOpen_) onDirOpen_(control, path);
 }
 
@@ -405,8 +372,12 @@ void FormWindow::Closed() {
     if (onClose_) onClose_();
 }
 
-void FormWindow::Invalidate(std::string_view container, const QRect& pixels) {
-    if (Surface* s = SurfaceOf(container)) s->update(pixels);
+void FormWindow::Invalidate(const ControlDesign& control) {
+    Surface* s = SurfaceOf(control.container);
+    if (!s) return;
+    // Only the control's own pixels: nothing else of the window needs a new picture.
+    if (const PaintedControl* painted = Painted(control.name)) s->update(painted->Reach());
+    else s->update();
 }
 
 void FormWindow::Show() {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/controls.h"
 #include "forms/design.h"
 #include "forms/events.h"
 #include "forms/lookup.h"
@@ -31,18 +32,10 @@ namespace zk::qtui {
 class FormWindow;
 
 // A windowless control: its run-time state, and how it is painted.
-class PaintedControl final : public Label {
+class PaintedControl final : public WindowlessControl {
 public:
     PaintedControl(FormWindow& form, const ControlDesign& design);
 
-    void SetVisible(bool visible) override;
-    bool Visible() const override { return visible_; }
-    void SetCaption(const std::string& caption) override;
-    std::string Caption() const override { return caption_; }
-    void SetBackColor(std::uint32_t color) override;
-    std::uint32_t BackColor() const override { return back_; }
-
-    const ControlDesign& Design() const { return design_; }
     // The caption broken into the lines that are painted, before clipping.
     QStringList Lines() const;
     QFont Font() const { return font_; }
@@ -54,11 +47,6 @@ private:
     void PaintLabel(QPainter& painter) const;
     void PaintStrokes(QPainter& painter) const;  // lines and outlines
 
-    FormWindow& form_;
-    const ControlDesign& design_;
-    bool visible_;
-    std::string caption_;
-    std::uint32_t back_;
     QFont font_;
     QPixmap picture_;
 };
@@ -119,7 +107,7 @@ class DriveCombo;
 class DirListWidget;
 class FileListWidget;
 
-class FormWindow final : public ControlLookup {
+class FormWindow final : public ControlLookup, public ControlHost {
 public:
     using Sink = std::function<void(std::string_view control, Event event, const MouseArgs& args)>;
     // The user opened a folder in a folder list (double-click or Enter).
@@ -151,8 +139,7 @@ public:
     ControlViews Find(std::string_view name) override;
 
     bool IsVisible(std::string_view name) const;
-    // What the lists read folders through: one read per change.
-    SharedListing& Listing() { return *listing_; }
+    SharedListing& Listing() override { return *listing_; }
 
     void SetSink(Sink sink) { sink_ = std::move(sink); }
     void SetOnDirOpen(DirOpenFn onDirOpen) { onDirOpen_ = std::move(onDirOpen); }
@@ -160,11 +147,11 @@ public:
     void SetOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
 
     void Deliver(std::string_view control, Event event, const MouseArgs& args = {});
-    void DirOpen(std::string_view control, const std::string& path);
+    void Raise(std::string_view control, Event event) override { Deliver(control, event); }
+    void OpenFolder(std::string_view control, const std::string& path) override;
     void Closed();
-    // Repaints these pixels of a container at the next paint: a windowless control
-    // changed there, and nothing else of the window needs a new picture.
-    void Invalidate(std::string_view container, const QRect& pixels);
+    // Repaints the pixels the control paints, at the next paint.
+    void Invalidate(const ControlDesign& control) override;
 
     // Shows the window where the design puts it (or where the system places new
     // windows), with the focus on the first control of the tab order.
@@ -172,8 +159,7 @@ public:
 
 private:
     void Build(Folders* folders);
-    QWidget* MakeWidget(const ControlDesign& c, QWidget* parent, Folders* folders);
-    void OrderTabs();
+    QWidget* MakeWidget(const ControlDesign& c, QWidget* parent);
 
     const FormDesign& design_;
     Sink sink_;

@@ -14,7 +14,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
-#include <functional>
 
 #include "forms/strokes.h"
 #include "platform/linux/qt/look.h"
@@ -81,7 +80,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem o(option);
-        o.rect.setLeft(o.rect.left() + index.data(kIndentRole).toInt() * DirListWidget::kIndent);
+        o.rect.setLeft(o.rect.left() + index.data(kIndentRole).toInt() * kFolderIndent);
         // No dotted focus frame: the highlight alone shows the row.
         o.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(painter, o, index);
@@ -176,11 +175,11 @@ void PanelSurface::PaintFace(QPainter& painter) {
     // The caption on the face colour, blanks included: they clear the border too.
     const QString caption = Utf8(design_.text);
     const QFontMetrics metrics(font_);
-    painter.fillRect(QRect(kCaptionLeft, 0, metrics.horizontalAdvance(caption), metrics.height()),
+    painter.fillRect(QRect(kFrameCaptionLeft, 0, metrics.horizontalAdvance(caption), metrics.height()),
                      face);
     painter.setFont(font_);
     painter.setPen(ToColor(design_.foreColor));
-    painter.drawText(QPoint(kCaptionLeft, metrics.ascent()), caption);
+    painter.drawText(QPoint(kFrameCaptionLeft, metrics.ascent()), caption);
 }
 
 // ---- buttons ----
@@ -279,16 +278,10 @@ void ProgressBarWidget::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 
 // ---- drive list ----
 
-DriveCombo::DriveCombo(FormWindow& form, const ControlDesign& design, Folders& folders,
-                       QWidget* parent)
-    : QComboBox(parent), form_(form), design_(design) {
-    const std::vector<Volume> volumes = folders.Volumes();
-    items_ = DriveItems(volumes, folders);
-    const QIcon drive(DrivePicture());
+DriveCombo::DriveCombo(FormWindow& form, const ControlDesign& design, QWidget* parent)
+    : QComboBox(parent), DriveListControl(form, design), design_(design) {
     setIconSize(QSize(16, 8));
-    for (const DriveItem& item : items_) addItem(drive, QString::fromStdString(item.text));
-    chosen_ = DriveIndex(volumes, folders.CurrentFolder(), folders.Separator());
-    setCurrentIndex(chosen_);
+    Start();
 
     const QFont font = DesignFont(form.Design(), design);
     setFont(font);
@@ -302,12 +295,15 @@ DriveCombo::DriveCombo(FormWindow& form, const ControlDesign& design, Folders& f
     view()->setCursor(cursor);
     view()->viewport()->setCursor(cursor);
 
-    // Change only when another drive is chosen, by mouse or keyboard.
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        if (index == chosen_) return;
-        chosen_ = index;
-        form_.Deliver(design_.name, Event::Change);
-    });
+    // A choice by mouse or keyboard.
+    connect(this, &QComboBox::activated, this, [this](int index) { UserChose(index); });
+}
+
+void DriveCombo::ShowDrives() {
+    const QIcon drive(DrivePicture());
+    clear();
+    for (const DriveItem& item : Items()) addItem(drive, QString::fromStdString(item.text));
+    setCurrentIndex(Chosen());
 }
 
 QPixmap DriveCombo::DrivePicture() {
@@ -345,72 +341,44 @@ void DriveCombo::paintEvent(QPaintEvent*) {
     p.drawPixmap(row.left() + 2, row.top() + (row.height() - 8) / 2, DrivePicture());
     p.setFont(font());
     p.setPen(lit ? palette().color(QPalette::HighlightedText) : ToColor(design_.foreColor));
-    p.drawText(row.adjusted(kTextLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               itemText(index));
-}
-
-std::string DriveCombo::Drive() const {
-    if (chosen_ < 0 || chosen_ >= int(items_.size())) return {};
-    return items_[std::size_t(chosen_)].drive;
+    p.drawText(row.adjusted(kDriveTextLeft, 0, 0, 0),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, itemText(index));
 }
 
 // ---- folder list ----
 
-DirListWidget::DirListWidget(FormWindow& form, const ControlDesign& design, Folders& folders,
-                             QWidget* parent)
+DirListWidget::DirListWidget(FormWindow& form, const ControlDesign& design, QWidget* parent)
     : QListWidget(parent),
-      form_(form),
-      design_(design),
-      model_(folders),
+      DirListControl(form, design),
       opened_(FolderIcon(true)),
       closed_(FolderIcon(false)) {
-    SetUpList(this, form, design, kRowHeight);
+    SetUpList(this, form, design, ListRowHeight(Kind::DirList));
     setIconSize(QSize(16, 16));
-    // The list starts on the current folder; only later changes are Change events.
-    (void)model_.Open(folders.CurrentFolder());
-    Fill();
-    model_.SetOnChange([this] {
-        Fill();
-        form_.Deliver(design_.name, Event::Change);
-    });
+    Start(form.Listing().CurrentFolder());
 }
 
-Outcome DirListWidget::SetPath(const std::string& path) {
-    // The file list that follows the change reads the folder this list reads.
-    const SharedListing::Hold change(form_.Listing());
-    const Outcome o = model_.Open(path);
-    // The change handler may have moved the list on again: show where it ended.
-    if (o) Fill();
-    return o;
-}
-
-void DirListWidget::Fill() {
+void DirListWidget::ShowFolders() {
     clear();
-    for (const DirItem& item : model_.Items()) {
+    for (const DirItem& item : Model().Items()) {
         auto* row = new QListWidgetItem(item.opened ? opened_ : closed_,
                                         QString::fromStdString(item.text), this);
         row->setData(kIndentRole, item.indent);
     }
-    setCurrentRow(model_.CurrentIndex());
+    setCurrentRow(Model().CurrentIndex());
     if (QListWidgetItem* current = currentItem()) scrollToItem(current);
-}
-
-void DirListWidget::OpenRow(int row) {
-    if (row < 0 || row >= int(model_.Items().size())) return;
-    form_.DirOpen(design_.name, model_.Items()[std::size_t(row)].path);
 }
 
 void DirListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) OpenRow(index.row());
+    if (index.isValid()) UserOpened(index.row());
 }
 
 void DirListWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        OpenRow(currentRow());
+        UserOpened(currentRow());
         return;
     }
     QListWidget::keyPressEvent(event);
@@ -430,73 +398,47 @@ public:
         if (role != Qt::DisplayRole || !index.isValid()) return {};
         return Utf8(model_.Display(index.row()));
     }
-    // The model has taken a new read: the view lays its rows out again, no more.
-    void Reread(const std::function<void()>& read) {
-        beginResetModel();
-        read();
-        endResetModel();
-    }
+    // The model takes a new read in between: the view lays its rows out again, no more.
+    void BeginRead() { beginResetModel(); }
+    void EndRead() { endResetModel(); }
 
 private:
     const FileModel& model_;
 };
 
-FileListWidget::FileListWidget(FormWindow& form, const ControlDesign& design, Folders& folders,
-                               QWidget* parent)
-    : QListView(parent), form_(form), design_(design), model_(folders), rows_(new FileRows(model_, this)) {
-    SetUpList(this, form, design, kRowHeight);
-    (void)model_.Open(folders.CurrentFolder());
+FileListWidget::FileListWidget(FormWindow& form, const ControlDesign& design, QWidget* parent)
+    : QListView(parent), FileListControl(form, design), rows_(new FileRows(Model(), this)) {
+    SetUpList(this, form, design, ListRowHeight(Kind::FileList));
     setModel(rows_);
+    // Qt tells a change of its selection; the model's own choices come back too.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!filling_) UserSelected();
+        const QModelIndexList chosen = selectionModel()->selectedIndexes();
+        const int row = chosen.isEmpty() ? -1 : chosen.front().row();
+        if (row != Model().Selected()) UserSelected(row);
     });
+    Start(form.Listing().CurrentFolder());
 }
 
 FileListWidget::~FileListWidget() = default;
 
-Outcome FileListWidget::SetPath(const std::string& path) {
-    return Show([&] { return model_.Open(path); }, true);
+void FileListWidget::BeforeRead() {
+    scroll_ = verticalScrollBar()->value();
+    rows_->BeginRead();
 }
 
-bool FileListWidget::Choose(const std::string& name) {
-    const std::vector<std::string>& names = model_.Names();
-    const auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end()) return false;
-    // The row's selection raises Click through the list's own signal, as a click does.
-    const QModelIndex row = rows_->index(int(it - names.begin()));
-    setCurrentIndex(row);
-    scrollTo(row);
-    return model_.FileName() == name;
-}
-
-void FileListWidget::Refresh() {
-    (void)Show([&] {
-        model_.Refresh();
-        return Outcome::Ok();
-    }, false);
-}
-
-Outcome FileListWidget::Show(const std::function<Outcome()>& read, bool fromTop) {
-    const int scroll = verticalScrollBar()->value();
-    filling_ = true;
-    Outcome o = Outcome::Ok();
-    rows_->Reread([&] { o = read(); });
-    // A failed read left the names as they were: so are the selection and the scroll.
-    if (model_.Selected() >= 0) setCurrentIndex(rows_->index(model_.Selected()));
-    if (o && fromTop)
+void FileListWidget::AfterRead(Read read) {
+    rows_->EndRead();
+    if (Model().Selected() >= 0) setCurrentIndex(rows_->index(Model().Selected()));
+    if (read == Read::NewFolder)
         scrollToTop();
     else
-        verticalScrollBar()->setValue(scroll);
-    filling_ = false;
-    return o;
+        verticalScrollBar()->setValue(scroll_);
 }
 
-void FileListWidget::UserSelected() {
-    const QModelIndexList chosen = selectionModel()->selectedIndexes();
-    const int index = chosen.isEmpty() ? -1 : chosen.front().row();
-    if (index == model_.Selected()) return;
-    model_.Select(index);
-    form_.Deliver(design_.name, Event::Click);
+void FileListWidget::ShowChosen(int row) {
+    const QModelIndex index = rows_->index(row);
+    setCurrentIndex(index);
+    scrollTo(index);
 }
 
 QItemSelectionModel::SelectionFlags FileListWidget::selectionCommand(const QModelIndex& index,

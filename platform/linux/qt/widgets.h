@@ -7,13 +7,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <functional>
-#include <string>
-#include <vector>
 
+#include "forms/controls.h"
 #include "forms/design.h"
-#include "forms/lists.h"
-#include "platform/folders.h"
 #include "platform/forms.h"
 #include "platform/linux/qt/form_window.h"
 
@@ -39,9 +35,8 @@ private:
 class PanelSurface final : public Surface {
 public:
     PanelSurface(FormWindow& form, const ControlDesign& design, QWidget* parent);
-    // Where the border's top edge runs, and where the caption starts (pixels).
+    // Where the border's top edge runs (pixels).
     int BorderTop() const;
-    static constexpr int kCaptionLeft = 8;
 
 protected:
     void PaintFace(QPainter& painter) override;
@@ -104,49 +99,33 @@ private:
 
 // The drive list in the lists' own look: a sunken edge, the flat field in the
 // design's colours with the drive's picture and name, and a plain drop button.
-class DriveCombo final : public QComboBox, public DriveList {
+class DriveCombo final : public QComboBox, public DriveListControl {
 public:
     static constexpr int kEdge = 2;          // the sunken edge, as the other lists have
     static constexpr int kButtonWidth = 16;  // the drop button inside the edge
-    static constexpr int kTextLeft = 22;     // the name, right of the drive's picture
 
-    DriveCombo(FormWindow& form, const ControlDesign& design, Folders& folders, QWidget* parent);
-    std::string Drive() const override;
+    DriveCombo(FormWindow& form, const ControlDesign& design, QWidget* parent);
     // A drive as the list draws it beside its name (16 x 8, with its light).
     static QPixmap DrivePicture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void ShowDrives() override;
 
 private:
-    FormWindow& form_;
     const ControlDesign& design_;
-    std::vector<DriveItem> items_;
-    int chosen_ = -1;
 };
 
-class DirListWidget final : public QListWidget, public DirList {
+class DirListWidget final : public QListWidget, public DirListControl {
 public:
-    static constexpr int kRowHeight = 16;
-    static constexpr int kIndent = 8;  // pixels per level
-
-    DirListWidget(FormWindow& form, const ControlDesign& design, Folders& folders, QWidget* parent);
-
-    std::string Path() const override { return model_.Path(); }
-    Outcome SetPath(const std::string& path) override;
-    const DirModel& Model() const { return model_; }
+    DirListWidget(FormWindow& form, const ControlDesign& design, QWidget* parent);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void ShowFolders() override;
 
 private:
-    void Fill();
-    void OpenRow(int row);
-
-    FormWindow& form_;
-    const ControlDesign& design_;
-    DirModel model_;
     QIcon opened_, closed_;
 };
 
@@ -154,35 +133,22 @@ class FileRows;
 
 // The file list draws its rows on demand from its model: no item is stored per
 // file, so a folder of many thousand files costs its names alone.
-class FileListWidget final : public QListView, public FileList {
+class FileListWidget final : public QListView, public FileListControl {
 public:
-    FileListWidget(FormWindow& form, const ControlDesign& design, Folders& folders, QWidget* parent);
+    FileListWidget(FormWindow& form, const ControlDesign& design, QWidget* parent);
     ~FileListWidget() override;
-
-    std::string Path() const override { return model_.Path(); }
-    Outcome SetPath(const std::string& path) override;
-    std::string FileName() const override { return model_.FileName(); }
-    FileId FolderIdentity() const override { return model_.Identity(); }
-    bool Choose(const std::string& name) override;
-    void Refresh() override;
-    const FileModel& Model() const { return model_; }
-    static constexpr int kRowHeight = 13;
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void BeforeRead() override;
+    void AfterRead(Read read) override;
+    void ShowChosen(int row) override;
 
 private:
-    // The model reads (or fails to, keeping its names), then the view shows it again.
-    Outcome Show(const std::function<Outcome()>& read, bool fromTop);
-    void UserSelected();
-
-    FormWindow& form_;
-    const ControlDesign& design_;
-    FileModel model_;
     FileRows* rows_;
-    bool filling_ = false;
+    int scroll_ = 0;  // where the rows stood before a read
 };
 
 }  // namespace zk::qtui

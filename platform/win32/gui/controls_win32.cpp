@@ -7,17 +7,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "forms/lists.h"
+#include "forms/controls.h"
 #include "platform/win32/gui/text.h"
 
 namespace zk::win32 {
 namespace {
 
-constexpr int kDirRow = 16;    // room for the folder pictures
-constexpr int kFileRow = 13;   // one line of the 8.25 pt font
-constexpr int kDriveRow = 16;
-constexpr int kIndentStep = 8;  // pixels per level of the folder tree
-constexpr int kDropRows = 8;    // rows the drive list shows when open
+constexpr int kDropRows = 8;  // rows the drive list shows when open
 
 HINSTANCE Self() { return GetModuleHandleW(nullptr); }
 
@@ -92,45 +88,40 @@ void DrawDrive(HDC dc, int x, int y) {
     Outlined(dc, RGB(0, 192, 0), RGB(0, 128, 0), light, 4);
 }
 
-class DriveListItem final : public Item, public Control, public DriveList {
+class DriveListItem final : public Item, public Control, public DriveListControl {
 public:
     DriveListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
-        : Item(form, design, id) {
+        : Item(form, design, id), DriveListControl(form, design) {
         const RECT r = form.PixelRect(design);
         hwnd_ = MakeChild(L"COMBOBOX",
                           WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED |
                               CBS_HASSTRINGS,
-                          0, r, kDropRows * kDriveRow, parent, id, design);
+                          0, r, kDropRows * kDriveRowHeight, parent, id, design);
         SetFont(form, hwnd_, design);
         FitFieldHeight(r.bottom - r.top);
-        Fill();
+        Start();
     }
 
     HWND Hwnd() const override { return hwnd_; }
     bool Visible() const override { return WindowVisible(hwnd_); }
     void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
 
-    std::string Drive() const override {
-        const auto i = SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
-        if (i < 0 || i >= static_cast<LRESULT>(items_.size())) return {};
-        return items_[static_cast<std::size_t>(i)].drive;
-    }
-
     void OnCommand(int code) override {
         // Arrow keys on the closed list choose at once; in the open list the choice is
         // made when it closes on an item.
         if (code == CBN_SELCHANGE && SendMessageW(hwnd_, CB_GETDROPPEDSTATE, 0, 0)) return;
-        if (code == CBN_SELCHANGE || code == CBN_SELENDOK || code == CBN_CLOSEUP) Report();
+        if (code == CBN_SELCHANGE || code == CBN_SELENDOK || code == CBN_CLOSEUP)
+            UserChose(static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
     }
 
     bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
         const HDC dc = d.hDC;
         RowColors(form_, dc, d, design_);
-        if (d.itemID != static_cast<UINT>(-1) && d.itemID < items_.size()) {
+        if (d.itemID != static_cast<UINT>(-1) && d.itemID < Items().size()) {
             DrawDrive(dc, d.rcItem.left + 2, d.rcItem.top + (d.rcItem.bottom - d.rcItem.top - 8) / 2);
             RECT text = d.rcItem;
-            text.left += 22;
-            RowText(form_, dc, design_, Wide(items_[d.itemID].text), text);
+            text.left += kDriveTextLeft;
+            RowText(form_, dc, design_, Wide(Items()[d.itemID].text), text);
         }
         if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &d.rcItem);
         return true;
@@ -151,60 +142,29 @@ private:
         }
     }
 
-    void Fill() {
-        Folders& folders = form_.Locations();
-        const auto volumes = folders.Volumes();
-        items_ = DriveItems(volumes, folders);
+    void ShowDrives() override {
         SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
-        for (const auto& item : items_) {
+        for (const auto& item : Items()) {
             const std::wstring text = Wide(item.text);
             SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         }
-        // The drive of the process's current folder.
-        const int best = DriveIndex(volumes, folders.CurrentFolder(), folders.Separator());
-        SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(best), 0);
-        reported_ = best;
-    }
-
-    void Report() {
-        const int i = static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
-        if (i < 0 || i == reported_) return;
-        reported_ = i;
-        form_.Raise(design_.name, Event::Change);
+        SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(Chosen()), 0);
     }
 
     HWND hwnd_ = nullptr;
-    std::vector<DriveItem> items_;
-    int reported_ = -1;
 };
 
-class DirListItem final : public Item, public Control, public DirList {
+class DirListItem final : public Item, public Control, public DirListControl {
 public:
     DirListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
-        : Item(form, design, id), model_(form.Locations()) {
+        : Item(form, design, id), DirListControl(form, design) {
         hwnd_ = MakeListBox(form, design, id, parent, LBS_HASSTRINGS);
-        // The lists start on the process's current folder, each by itself; only
-        // later folders raise Change.
-        if (model_.Open(form.Locations().CurrentFolder())) Fill();
-        model_.SetOnChange([this] {
-            Fill();
-            form_.Raise(design_.name, Event::Change);
-        });
+        Start(form.Listing().CurrentFolder());
     }
 
     HWND Hwnd() const override { return hwnd_; }
     bool Visible() const override { return WindowVisible(hwnd_); }
     void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
-
-    std::string Path() const override { return model_.Path(); }
-    Outcome SetPath(const std::string& path) override {
-        // The file list that follows the change reads the folder this list reads.
-        const SharedListing::Hold change(form_.Locations());
-        const Outcome o = model_.Open(path);
-        // The change handler may have moved the list on again: show where it ended.
-        if (o) Fill();
-        return o;
-    }
 
     void OnCommand(int code) override {
         if (code == LBN_DBLCLK) OpenSelected();
@@ -217,10 +177,10 @@ public:
     bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
         const HDC dc = d.hDC;
         RowColors(form_, dc, d, design_);
-        const auto& items = model_.Items();
+        const auto& items = Model().Items();
         if (d.itemID < items.size()) {
             const DirItem& item = items[d.itemID];
-            const int x = d.rcItem.left + 2 + item.indent * kIndentStep;
+            const int x = d.rcItem.left + 2 + item.indent * kFolderIndent;
             DrawFolder(dc, x, d.rcItem.top + 2, item.opened);
             RECT text = d.rcItem;
             text.left = x + 20;
@@ -231,81 +191,50 @@ public:
     }
 
 private:
-    void OpenSelected() {
-        const auto i = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
-        const auto& items = model_.Items();
-        if (i < 0 || i >= static_cast<LRESULT>(items.size())) return;
-        // A copy: opening rebuilds the items.
-        const std::string path = items[static_cast<std::size_t>(i)].path;
-        form_.OpenFolder(design_.name, path);
-    }
+    void OpenSelected() { UserOpened(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0))); }
 
-    void Fill() {
+    void ShowFolders() override {
         SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
         SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-        for (const auto& item : model_.Items()) {
+        for (const auto& item : Model().Items()) {
             const std::wstring text = Wide(item.text);
             SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         }
-        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(model_.CurrentIndex()), 0);
+        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(Model().CurrentIndex()), 0);
         SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
 
     HWND hwnd_ = nullptr;
-    DirModel model_;
 };
 
-class FileListItem final : public Item, public Control, public FileList {
+class FileListItem final : public Item, public Control, public FileListControl {
 public:
     FileListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
-        : Item(form, design, id), model_(form.Locations()) {
+        : Item(form, design, id), FileListControl(form, design) {
         // No data: the list box keeps a count, each row is drawn from the model.
         // Wanting the keyboard brings typed letters here, to find the next name.
         hwnd_ = MakeListBox(form, design, id, parent, LBS_NODATA | LBS_WANTKEYBOARDINPUT);
-        if (model_.Open(form.Locations().CurrentFolder())) Fill();
+        Start(form.Listing().CurrentFolder());
     }
 
     HWND Hwnd() const override { return hwnd_; }
     bool Visible() const override { return WindowVisible(hwnd_); }
     void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
 
-    std::string Path() const override { return model_.Path(); }
-    Outcome SetPath(const std::string& path) override {
-        if (Outcome o = model_.Open(path); !o) return o;
-        Fill();
-        return Outcome::Ok();
-    }
-    std::string FileName() const override { return model_.FileName(); }
-    FileId FolderIdentity() const override { return model_.Identity(); }
-    bool Choose(const std::string& name) override {
-        const std::vector<std::string>& names = model_.Names();
-        const auto it = std::find(names.begin(), names.end(), name);
-        if (it == names.end()) return false;
-        // LB_SETCURSEL sends no LBN_SELCHANGE: the choice goes the way of a click's.
-        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(it - names.begin()), 0);
-        OnCommand(LBN_SELCHANGE);
-        return true;
-    }
-    void Refresh() override {
-        model_.Refresh();
-        Fill();
-    }
-
     void OnCommand(int code) override {
         // A choice by mouse or keyboard.
-        if (code != LBN_SELCHANGE) return;
-        model_.Select(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)));
-        form_.Raise(design_.name, Event::Click);
+        if (code == LBN_SELCHANGE)
+            UserSelected(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)));
     }
 
     bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
         const HDC dc = d.hDC;
         RowColors(form_, dc, d, design_);
-        if (d.itemID < model_.Names().size()) {
+        if (d.itemID < Model().Names().size()) {
             RECT text = d.rcItem;
             text.left += 2;
-            RowText(form_, dc, design_, Wide(model_.Display(static_cast<int>(d.itemID))), text);
+            RowText(form_, dc, design_, Wide(Model().Display(static_cast<int>(d.itemID))), text);
         }
         if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &d.rcItem);
         return true;
@@ -316,11 +245,11 @@ public:
     int OnCharToItem(wchar_t ch) override {
         // Not the message's caret: a word, too small for a long list.
         const auto caret = static_cast<int>(SendMessageW(hwnd_, LB_GETCARETINDEX, 0, 0));
-        const int n = static_cast<int>(model_.Names().size());
+        const int n = static_cast<int>(Model().Names().size());
         const wchar_t wanted = Folded(ch);
         for (int step = 1; step <= n; ++step) {
             const int i = ((caret < 0 ? -1 : caret) + step) % n;
-            const std::wstring text = Wide(model_.Display(i));
+            const std::wstring text = Wide(Model().Display(i));
             if (!text.empty() && Folded(text[0]) == wanted) return i;
         }
         return -1;
@@ -333,17 +262,21 @@ private:
         return s[0];
     }
 
-    void Fill() {
+    // The list box starts again from its top, or from the selected row.
+    void AfterRead(Read read) override {
+        if (read == Read::Failed) return;
         SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
         SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-        SendMessageW(hwnd_, LB_SETCOUNT, model_.Names().size(), 0);
-        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(model_.Selected()), 0);
+        SendMessageW(hwnd_, LB_SETCOUNT, Model().Names().size(), 0);
+        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(Model().Selected()), 0);
         SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(hwnd_, nullptr, TRUE);
     }
 
+    // LB_SETCURSEL sends no LBN_SELCHANGE: Choose raises the Click itself.
+    void ShowChosen(int row) override { SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(row), 0); }
+
     HWND hwnd_ = nullptr;
-    FileModel model_;
 };
 
 // The common controls' progress bar over an int range scaled from the design's
@@ -476,15 +409,6 @@ private:
 };
 
 }  // namespace
-
-int ListRowHeight(Kind kind) {
-    switch (kind) {
-        case Kind::DirList: return kDirRow;
-        case Kind::FileList: return kFileRow;
-        case Kind::DriveList: return kDriveRow;
-        default: return kFileRow;
-    }
-}
 
 std::unique_ptr<Item> MakeDriveList(FormWindow& form, const ControlDesign& design, int id,
                                     HWND parent) {

@@ -17,7 +17,4 @@ std::unique_ptr<Item> MakeFileList(FormWindow& form, const ControlDesign& design
 std::unique_ptr<Item> MakeProgressBar(FormWindow& form, const ControlDesign& design, int id,
                                       HWND parent);
 
-// Pixel height of one row of an owner-drawn list; asked while its window is created.
-int ListRowHeight(Kind kind);
-
 }  // namespace zk::win32

@@ -68,10 +68,6 @@ int Shift(WPARAM wp) {
     return s;
 }
 
-bool TakesFocus(Kind k) {
-    return k == Kind::DirList || k == Kind::DriveList || k == Kind::FileList || k == Kind::Button;
-}
-
 UINT AlignFlag(Align a) {
     switch (a) {
         case Align::Center: return DT_CENTER;
@@ -82,37 +78,12 @@ UINT AlignFlag(Align a) {
 }
 
 // Labels, pictures, lines and shapes: painted on their container, no window.
-class PaintedItem final : public Item, public Label {
+class PaintedItem final : public Item, public WindowlessControl {
 public:
     PaintedItem(FormWindow& form, const ControlDesign& design, int id)
-        : Item(form, design, id),
-          visible_(design.visible),
-          caption_(design.text),
-          back_(design.backColor) {}
-
-    bool Visible() const override { return visible_; }
-    void SetVisible(bool visible) override {
-        if (visible == visible_) return;
-        visible_ = visible;
-        form_.Invalidate(design_);
-    }
-    void SetCaption(const std::string& caption) override {
-        if (caption == caption_) return;
-        caption_ = caption;
-        if (visible_) form_.Invalidate(design_);
-    }
-    std::string Caption() const override { return caption_; }
-    void SetBackColor(std::uint32_t color) override {
-        if (color == back_) return;
-        back_ = color;
-        if (visible_) form_.Invalidate(design_);
-    }
-    std::uint32_t BackColor() const override { return back_; }
-
-private:
-    bool visible_;
-    std::string caption_;
-    std::uint32_t back_;
+        : Item(form, design, id), WindowlessControl(form, design) {}
+    using Item::Design;
+    bool Visible() const override { return WindowlessControl::Visible(); }
 };
 
 // Push buttons: neither default nor cancel; Enter presses the focused one.
@@ -379,12 +350,6 @@ ControlViews FormWindow::Find(std::string_view name) {
 
 Control& FormWindow::ControlNamed(std::string_view name) { return zk::ControlNamed(*this, name); }
 Label& FormWindow::LabelNamed(std::string_view name) { return zk::LabelNamed(*this, name); }
-ProgressBar& FormWindow::ProgressNamed(std::string_view name) {
-    return zk::ProgressBarNamed(*this, name);
-}
-DriveList& FormWindow::DrivesNamed(std::string_view name) { return zk::DriveListNamed(*this, name); }
-DirList& FormWindow::DirsNamed(std::string_view name) { return zk::DirListNamed(*this, name); }
-FileList& FormWindow::FilesNamed(std::string_view name) { return zk::FileListNamed(*this, name); }
 
 HWND FormWindow::ChildNamed(std::string_view name) const {
     const Item* item = ItemNamed(name);
@@ -463,7 +428,7 @@ void FormWindow::DrawFace(const Surface& s, HDC dc, const RECT& client) {
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, back);
         SetTextColor(dc, Color(p.foreColor));
-        TextOutW(dc, 8, 0, caption.c_str(), static_cast<int>(caption.size()));
+        TextOutW(dc, kFrameCaptionLeft, 0, caption.c_str(), static_cast<int>(caption.size()));
     }
 }
 
@@ -585,11 +550,8 @@ void FormWindow::OnMouse(Surface& s, UINT msg, WPARAM wp, LPARAM lp) {
 
 std::vector<Item*> FormWindow::TabOrder() const {
     std::vector<Item*> order;
-    for (const auto& item : items_)
-        if (TakesFocus(item->Design().kind) && item->Hwnd()) order.push_back(item.get());
-    std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) {
-        return a->Design().tabIndex < b->Design().tabIndex;
-    });
+    for (const ControlDesign* c : zk::TabOrder(design_))
+        if (Item* item = ItemNamed(c->name); item && item->Hwnd()) order.push_back(item);
     return order;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/controls.h"
 #include "forms/design.h"
 #include "forms/lists.h"
 #include "forms/lookup.h"
@@ -73,7 +74,7 @@ struct FormHooks {
     std::function<void()> destroyed;
 };
 
-class FormWindow final : public ControlLookup {
+class FormWindow final : public ControlLookup, public ControlHost {
 public:
     // `folders` serves the location lists; designs without lists may pass nullptr.
     FormWindow(const FormDesign& design, Art& art, Folders* folders, FormHooks hooks);
@@ -87,14 +88,10 @@ public:
     bool IsOpen() const { return hwnd_.get() != nullptr; }
     const FormDesign& Design() const { return design_; }
 
-    // The controls by their design names; a name the design lacks is a fault of the
-    // caller, and ends the program.
+    // Controls and labels by their design names (other kinds: forms/lookup.h); a name
+    // the design lacks is a fault of the caller, and ends the program.
     Control& ControlNamed(std::string_view name);
     Label& LabelNamed(std::string_view name);
-    ProgressBar& ProgressNamed(std::string_view name);
-    DriveList& DrivesNamed(std::string_view name);
-    DirList& DirsNamed(std::string_view name);
-    FileList& FilesNamed(std::string_view name);
     ControlViews Find(std::string_view name) override;
     HWND ChildNamed(std::string_view name) const;  // null for windowless controls
     HWND ContainerHwnd(std::string_view container) const;
@@ -108,11 +105,11 @@ public:
 
     // For the controls themselves.
     Art& Pictures() { return art_; }
-    // The lists read folders through it: one read per change.
-    SharedListing& Locations() { return *listing_; }
-    void Raise(std::string_view control, Event event, const MouseArgs& args = {});
-    void OpenFolder(std::string_view control, const std::string& path);
-    void Invalidate(const ControlDesign& control);
+    SharedListing& Listing() override { return *listing_; }
+    void Raise(std::string_view control, Event event) override { Raise(control, event, {}); }
+    void Raise(std::string_view control, Event event, const MouseArgs& args);
+    void OpenFolder(std::string_view control, const std::string& path) override;
+    void Invalidate(const ControlDesign& control) override;
     RECT PixelRect(const ControlDesign& control) const;  // in its container
     RECT Reach(const ControlDesign& control) const;      // what its drawing may cover
     HBRUSH BrushFor(COLORREF color);

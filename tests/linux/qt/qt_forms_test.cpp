@@ -495,8 +495,8 @@ private slots:
                     if (!qtest::Near(img.pixel(x, y), QColor(0x40, 0x40, 0x40), 8)) return x;
             return -1;
         };
-        QCOMPARE(firstInk(1) - firstInk(0), DirListWidget::kIndent);
-        QCOMPARE(firstInk(3) - firstInk(0), 3 * DirListWidget::kIndent);
+        QCOMPARE(firstInk(1) - firstInk(0), kFolderIndent);
+        QCOMPARE(firstInk(3) - firstInk(0), 3 * kFolderIndent);
         QCOMPARE(firstInk(5), firstInk(4));  // the subfolders share one depth
     }
 
@@ -537,7 +537,7 @@ private slots:
         const QRect picture(drive.left() + e + 1, drive.top() + e, 20, drive.height() - 2 * e);
         QVERIFY(qtest::CountColour(img, picture, QColor(192, 192, 192), 0) >= 40);
         QVERIFY(qtest::CountColour(img, picture, QColor(0, 128, 0), 0) >= 4);
-        const QRect name(drive.left() + e + DriveCombo::kTextLeft, drive.top() + e, 40, drive.height() - 2 * e);
+        const QRect name(drive.left() + e + kDriveTextLeft, drive.top() + e, 40, drive.height() - 2 * e);
         QVERIFY(qtest::CountColour(img, name, QColor(0xC0, 0xFF, 0xFF), 40) >= 5);
         // The button's arrow.
         const QRect button(fieldRight + 1, drive.top() + e, DriveCombo::kButtonWidth, drive.height() - 2 * e);

@@ -389,17 +389,17 @@ TEST_F(MainWindowTest, ControlsUseBoldMsSansSerifAtTheirSizes) {
 }
 
 TEST_F(MainWindowTest, ListsStartOnTheCurrentFolder) {
-    EXPECT_EQ(Form().DirsNamed("Dir1").Path(), folder_);
-    EXPECT_EQ(Form().FilesNamed("File1").Path(), folder_);
+    EXPECT_EQ(zk::DirListNamed(Form(), "Dir1").Path(), folder_);
+    EXPECT_EQ(zk::FileListNamed(Form(), "File1").Path(), folder_);
     EXPECT_EQ(SendMessageW(Child("File1"), LB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(SendMessageW(Child("File1"), LB_GETCURSEL, 0, 0), LB_ERR) << "none selected";
-    EXPECT_EQ(Form().FilesNamed("File1").FileName(), "");
+    EXPECT_EQ(zk::FileListNamed(Form(), "File1").FileName(), "");
     // The folder tree ends with the current folder's subfolder.
     const auto n = SendMessageW(Child("Dir1"), LB_GETCOUNT, 0, 0);
     wchar_t last[MAX_PATH] = {};
     SendMessageW(Child("Dir1"), LB_GETTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(last));
     EXPECT_STREQ(last, L"sub");
-    const std::string drive = Form().DrivesNamed("Drive1").Drive();
+    const std::string drive = zk::DriveListNamed(Form(), "Drive1").Drive();
     ASSERT_FALSE(drive.empty());
     EXPECT_TRUE(drive[0] == 'c' || drive[0] == 'C') << drive;
     EXPECT_TRUE(main_->Handlers().module.state.CurrentFolder.empty());
@@ -507,7 +507,7 @@ TEST_F(MainWindowTest, KeyboardChoosesFilesInTheFileList) {
     SetFocus(Child("File1"));
     Key(Child("File1"), VK_DOWN);
     app_.DoEvents();
-    EXPECT_EQ(Form().FilesNamed("File1").FileName(), "alpha.txt");
+    EXPECT_EQ(zk::FileListNamed(Form(), "File1").FileName(), "alpha.txt");
     EXPECT_EQ(main_->Handlers().module.state.SelectedFileName, "alpha.txt");
     Key(Child("File1"), VK_DOWN);
     app_.DoEvents();
@@ -574,7 +574,7 @@ TEST_F(MainWindowTest, OuiDestroysTheSelectedFileIntoTheTrash) {
     EXPECT_TRUE(Form().LabelNamed("Label1").Visible());
     EXPECT_FALSE(IsWindowVisible(Child("ProgressBar1")));
     EXPECT_EQ(SendMessageW(Child("File1"), LB_GETCOUNT, 0, 0), 1) << "the list was read again";
-    EXPECT_EQ(Form().ProgressNamed("ProgressBar1").Max(), 11.0);
+    EXPECT_EQ(zk::ProgressBarNamed(Form(), "ProgressBar1").Max(), 11.0);
     // Wine's Recycle Bin is the freedesktop Trash; it may number a name it already holds.
     bool found = false;
     WIN32_FIND_DATAA fd;
@@ -668,8 +668,8 @@ TEST_F(MainWindowTest, FolderListOpensByEnterAndByDoubleClick) {
     Key(dir1, VK_DOWN);  // from the current folder to its subfolder
     Key(dir1, VK_RETURN);
     app_.DoEvents();
-    EXPECT_EQ(Form().DirsNamed("Dir1").Path(), folder_ + "\\sub");
-    EXPECT_EQ(Form().FilesNamed("File1").Path(), folder_ + "\\sub");
+    EXPECT_EQ(zk::DirListNamed(Form(), "Dir1").Path(), folder_ + "\\sub");
+    EXPECT_EQ(zk::FileListNamed(Form(), "File1").Path(), folder_ + "\\sub");
     EXPECT_EQ(main_->Handlers().module.state.CurrentFolder, folder_ + "\\sub");
     // A single click only selects; a double-click on the parent opens it.
     const auto parent = SendMessageW(dir1, LB_GETCURSEL, 0, 0) - 1;
@@ -677,10 +677,10 @@ TEST_F(MainWindowTest, FolderListOpensByEnterAndByDoubleClick) {
     SendMessageW(dir1, LB_GETITEMRECT, static_cast<WPARAM>(parent), reinterpret_cast<LPARAM>(&item));
     LeftClick(dir1, item.left + 40, item.top + 5);
     app_.DoEvents();
-    EXPECT_EQ(Form().DirsNamed("Dir1").Path(), folder_ + "\\sub");
+    EXPECT_EQ(zk::DirListNamed(Form(), "Dir1").Path(), folder_ + "\\sub");
     LeftDoubleClick(dir1, item.left + 40, item.top + 5);
     app_.DoEvents();
-    EXPECT_EQ(Form().DirsNamed("Dir1").Path(), folder_);
+    EXPECT_EQ(zk::DirListNamed(Form(), "Dir1").Path(), folder_);
 }
 
 TEST_F(MainWindowTest, ChoosingAnotherDriveMovesTheFolderList) {
@@ -690,9 +690,9 @@ TEST_F(MainWindowTest, ChoosingAnotherDriveMovesTheFolderList) {
     SetFocus(drive1);
     Key(drive1, start > 0 ? VK_UP : VK_DOWN);
     app_.DoEvents();
-    const std::string drive = Form().DrivesNamed("Drive1").Drive();
+    const std::string drive = zk::DriveListNamed(Form(), "Drive1").Drive();
     ASSERT_NE(SendMessageW(drive1, CB_GETCURSEL, 0, 0), start);
-    const std::string path = Form().DirsNamed("Dir1").Path();
+    const std::string path = zk::DirListNamed(Form(), "Dir1").Path();
     EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, path.c_str(), 2, drive.c_str(), 2),
               CSTR_EQUAL)
         << path << " on " << drive;
@@ -741,7 +741,7 @@ TEST_F(MainWindowTest, RightPressOnTheSurfaceNeitherRaisesNorMoves) {
 // The progress bar's scaled range.
 
 TEST_F(MainWindowTest, ProgressBarScalesItsRangeAndOutlivesAShorterMaximum) {
-    ProgressBar& bar = Form().ProgressNamed("ProgressBar1");
+    ProgressBar& bar = zk::ProgressBarNamed(Form(), "ProgressBar1");
     const HWND h = Child("ProgressBar1");
     EXPECT_EQ(SendMessageW(h, PBM_GETRANGE, FALSE, 0), 100) << "the design's range";
     struct Case {
