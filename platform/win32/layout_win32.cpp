@@ -30,11 +30,7 @@ std::uint64_t ClusterSize(HANDLE h) {
         ULONG sectorsPerUnit, bytesPerSector;
     } size{};
     constexpr ULONG kFileFsSizeInformation = 3;
-    IO_STATUS_BLOCK io{};
-    const NtApi& nt = Nt();
-    if (!nt.queryVolumeInformationFile ||
-        nt.queryVolumeInformationFile(h, &io, &size, sizeof size, kFileFsSizeInformation) < 0)
-        return 0;
+    if (!NtAsk(Nt().queryVolumeInformationFile, h, kFileFsSizeInformation, size)) return 0;
     return std::uint64_t{size.sectorsPerUnit} * size.bytesPerSector;
 }
 
@@ -102,11 +98,7 @@ unsigned HostMountOfHandle(HANDLE h, const FILE_BASIC_INFO& basic, const FILE_ST
         LARGE_INTEGER index;
     } internal{};
     constexpr ULONG kFileInternalInformation = 6;
-    IO_STATUS_BLOCK io{};
-    const NtApi& nt = Nt();
-    if (!nt.queryInformationFile ||
-        nt.queryInformationFile(h, &io, &internal, sizeof internal, kFileInternalInformation) < 0)
-        return 0;
+    if (!NtAsk(Nt().queryInformationFile, h, kFileInternalInformation, internal)) return 0;
     const auto inode = static_cast<unsigned long long>(internal.index.QuadPart);
     const std::string stat = ReadHost(L"\\proc\\self\\stat");
     std::wstring pid;

@@ -36,6 +36,14 @@ struct NtApi {
 
 const NtApi& Nt();
 
+// One of the native queries of what a handle opened, into `answer`; false when the
+// system has no such call or gives no answer.
+template <class Query, class Answer>
+bool NtAsk(Query query, HANDLE h, ULONG infoClass, Answer& answer) {
+    IO_STATUS_BLOCK io{};
+    return query && query(h, &io, &answer, sizeof answer, infoClass) >= 0;
+}
+
 // A native status in the platform layer's convention, with the Win32 code for it.
 Outcome FromStatus(NTSTATUS status);
 
