@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "about_window/frm_about.h"
+#include "forms/controls.h"
 #include "forms/strokes.h"
 #include "main_window/form1.h"
 #include "platform/system.h"
@@ -395,10 +396,11 @@ TEST_F(MainWindowTest, ListsStartOnTheCurrentFolder) {
     EXPECT_EQ(SendMessageW(Child("File1"), LB_GETCURSEL, 0, 0), LB_ERR) << "none selected";
     EXPECT_EQ(zk::FileListNamed(Form(), "File1").FileName(), "");
     // The folder tree ends with the current folder's subfolder.
+    // The list box holds a count alone; its rows are drawn from the model's items.
     const auto n = SendMessageW(Child("Dir1"), LB_GETCOUNT, 0, 0);
-    wchar_t last[MAX_PATH] = {};
-    SendMessageW(Child("Dir1"), LB_GETTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(last));
-    EXPECT_STREQ(last, L"sub");
+    const auto& items = dynamic_cast<zk::DirListControl&>(zk::DirListNamed(Form(), "Dir1")).Model().Items();
+    ASSERT_EQ(n, static_cast<LRESULT>(items.size()));
+    EXPECT_EQ(items.back().text, "sub");
     const std::string drive = zk::DriveListNamed(Form(), "Drive1").Drive();
     ASSERT_FALSE(drive.empty());
     EXPECT_TRUE(drive[0] == 'c' || drive[0] == 'C') << drive;
