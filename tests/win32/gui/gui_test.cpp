@@ -685,6 +685,29 @@ TEST_F(MainWindowTest, FolderListOpensByEnterAndByDoubleClick) {
     EXPECT_EQ(zk::DirListNamed(Form(), "Dir1").Path(), folder_);
 }
 
+// The folder list keeps no strings either: a typed letter goes to the next folder
+// that starts with it, case aside, round to the top; a letter none starts with
+// leaves the selection where it is.
+TEST_F(MainWindowTest, ATypedLetterMovesInTheFolderList) {
+    const HWND dir1 = Child("Dir1");
+    SetFocus(dir1);
+    const auto& items = dynamic_cast<zk::DirListControl&>(zk::DirListNamed(Form(), "Dir1")).Model().Items();
+    ASSERT_GE(items.size(), 2u);
+    const auto sub = static_cast<LRESULT>(items.size()) - 1;
+    auto typed = [&](wchar_t ch) {
+        PostMessageW(dir1, WM_CHAR, ch, 1);
+        app_.DoEvents();
+        return SendMessageW(dir1, LB_GETCURSEL, 0, 0);
+    };
+    EXPECT_EQ(typed(L'S'), sub) << "from the current folder to its subfolder";
+    const LRESULT z = typed(L'z');  // the current folder's initial, above
+    ASSERT_GE(z, 0);
+    EXPECT_LT(z, sub);
+    EXPECT_TRUE(items[static_cast<std::size_t>(z)].text[0] == 'z' || items[static_cast<std::size_t>(z)].text[0] == 'Z');
+    EXPECT_EQ(typed(L'#'), z);
+    EXPECT_EQ(zk::DirListNamed(Form(), "Dir1").Path(), folder_) << "a letter only moves the selection";
+}
+
 TEST_F(MainWindowTest, ChoosingAnotherDriveMovesTheFolderList) {
     const HWND drive1 = Child("Drive1");
     const auto start = SendMessageW(drive1, CB_GETCURSEL, 0, 0);
