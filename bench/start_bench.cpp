@@ -1,13 +1,17 @@
-// How long the program takes to start in a folder of many files, until its window
-// is mapped and both lists are filled, beside `ls -1` of the same folder; and how
-// much resident memory each listed file adds. Each start is a process of its own,
+// How long the program takes to start in a folder of many files, or of many
+// subfolders, until its window is mapped and both lists are filled, beside `ls -1`
+// of the same folder; and how much resident memory each listed file adds. Each start is a process of its own,
 // built as the zerkane program builds itself, that ends as soon as it is shown.
 //
 //   zk_start_bench WORKDIR                    folders of 10,000 and 100,000 files
-//                                             are made once under WORKDIR and kept
-//   zk_start_bench --child T0 FOLDER ROWS     one start in FOLDER; prints its
-//                                             resident KiB, then when each step of
-//                                             the start ended, in ms since T0
+//                                             and one of 100,000 subfolders are
+//                                             made once under WORKDIR and kept
+//   zk_start_bench --child T0 FOLDER ROWS [SUBFOLDERS]
+//                                             one start in FOLDER, File1 showing
+//                                             ROWS files and Dir1 SUBFOLDERS below
+//                                             the current folder at least; prints
+//                                             its resident KiB, then when each step
+//                                             of the start ended, in ms since T0
 //   zk_start_bench --bare T0                  the same for a Qt window of the same
 //                                             size with one line of text: what the
 //                                             toolkit costs alone
@@ -81,7 +85,7 @@ void WaitExposed(QWidget& w) {
         QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-int Child(const char* t0, const std::string& folder, int rows, int argc, char** argv) {
+int Child(const char* t0, const std::string& folder, int rows, int subfolders, int argc, char** argv) {
     Steps steps(t0);
     steps.Mark();
     if (::chdir(folder.c_str()) != 0) Die("chdir " + folder);
@@ -105,8 +109,9 @@ int Child(const char* t0, const std::string& folder, int rows, int argc, char** 
     // The first picture, rows included.
     QApplication::processEvents(QEventLoop::AllEvents);
     steps.Mark();
-    if (list.model()->rowCount() != rows || dirs.model()->rowCount() < 1) {
-        std::fprintf(stderr, "zk_start_bench: File1 shows %d rows, not %d\n", list.model()->rowCount(), rows);
+    if (list.model()->rowCount() != rows || dirs.model()->rowCount() < 1 + subfolders) {
+        std::fprintf(stderr, "zk_start_bench: File1 shows %d rows, not %d; Dir1 %d, not %d at least\n",
+                     list.model()->rowCount(), rows, dirs.model()->rowCount(), 1 + subfolders);
         std::_Exit(1);
     }
     steps.Print(RssKib());
@@ -157,6 +162,7 @@ struct Case {
     std::vector<double> start, ls;
     std::vector<long> rss;
     std::vector<std::vector<double>> steps;  // per step, its time in each run
+    int subfolders = 0;
 };
 
 void PrintRuns(const char* name, const std::vector<double>& v) {
@@ -168,11 +174,12 @@ void PrintRuns(const char* name, const std::vector<double>& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--child") return Child(argv[2], argv[3], std::atoi(argv[4]), argc, argv);
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--child")
+        return Child(argv[2], argv[3], std::atoi(argv[4]), argc == 6 ? std::atoi(argv[5]) : 0, argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--bare") return Bare(argv[2], argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--loaded") return Loaded(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s WORKDIR | --child T0 FOLDER ROWS | --bare T0 | --loaded T0\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WORKDIR | --child T0 FOLDER ROWS [SUBFOLDERS] | --bare T0 | --loaded T0\n", argv[0]);
         return 2;
     }
     std::string root = std::filesystem::absolute(argv[1]).string() + "/bench-XXXXXX";
@@ -191,7 +198,8 @@ int main(int argc, char** argv) {
                                {"start_10k", FolderOfFiles(argv[1], 10000), 10000, {}, {}, {}, {}},
                                {"start_100k", FolderOfFiles(argv[1], 100000), 100000, {}, {}, {}, {}},
                                {"start_bare", empty, -1, {}, {}, {}, {}},
-                               {"start_libs", empty, -2, {}, {}, {}, {}}};
+                               {"start_libs", empty, -2, {}, {}, {}, {}},
+                               {"start_dirs", FolderOfFolders(argv[1], 100000), 0, {}, {}, {}, {}, 100000}};
     std::vector<std::function<void()>> kinds;
     for (Case& c : cases) {
         kinds.push_back([&c] {
@@ -201,7 +209,8 @@ int main(int argc, char** argv) {
             const std::vector<std::string> args =
                 c.rows == -2 ? std::vector<std::string>{Self(), "--loaded", t0}
                 : c.rows < 0 ? std::vector<std::string>{Self(), "--bare", t0}
-                             : std::vector<std::string>{Self(), "--child", t0, c.folder, std::to_string(c.rows)};
+                             : std::vector<std::string>{Self(), "--child", t0, c.folder, std::to_string(c.rows),
+                                                        std::to_string(c.subfolders)};
             c.start.push_back(Seconds([&] { rc = Run(args, &out); }));
             if (rc != 0) {
                 std::fprintf(stderr, "zk_start_bench: the start in %s failed\n", c.folder.c_str());
@@ -212,7 +221,7 @@ int main(int argc, char** argv) {
             c.steps.resize(kStepCount);
             for (auto& step : c.steps) step.push_back(std::strtod(at, &at));
         });
-        if (c.rows > 0)
+        if (c.rows > 0 || c.subfolders > 0)
             kinds.push_back([&c] {
                 int rc = 0;
                 c.ls.push_back(Seconds([&] { rc = Run({"ls", "-1", c.folder}); }));
@@ -222,7 +231,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRuns; ++round)
         for (std::size_t k = 0; k < kinds.size(); ++k) kinds[(k + static_cast<std::size_t>(round)) % kinds.size()]();
 
-    std::printf("the program started in a folder until shown with both lists filled (%s), beside ls -1, "
+    std::printf("the program started in a folder of files, or of subfolders (start_dirs), until shown "
+                "with both lists filled (%s), beside ls -1, "
                 "a Qt window of its size with one line of text (start_bare), and a return from main "
                 "(start_libs), median of %d runs each, interleaved\n",
                 qgetenv("QT_QPA_PLATFORM").constData(), kRuns);
@@ -250,6 +260,7 @@ int main(int argc, char** argv) {
     std::printf("rss_empty_kib %.0f\nrss_100k_kib %.0f\n", rss(cases[0]), rss(cases[2]));
     std::printf("start_vs_ls %.3f\n", Median(cases[2].start) / Median(cases[2].ls));
     std::printf("start_vs_ls_10k %.3f\n", Median(cases[1].start) / Median(cases[1].ls));
+    std::printf("start_dirs_vs_ls %.3f\n", Median(cases[5].start) / Median(cases[5].ls));
     // The floor the toolkit sets under the ratio above.
     std::printf("start_bare_vs_ls_10k %.3f\n", Median(cases[3].start) / Median(cases[1].ls));
     // And under that, the process and its libraries alone.

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,6 +129,21 @@ std::string FolderOfFiles(const std::string& workdir, int count) {
         std::snprintf(name, sizeof name, "f%06d", i);
         Fd fd(::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
         if (fd.get() < 0) Die("create in " + folder);
+    }
+    Fd mark(::open(ready.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    return folder;
+}
+
+std::string FolderOfFolders(const std::string& workdir, int count) {
+    const std::string folder = std::filesystem::absolute(workdir).string() + "/folders-" + std::to_string(count);
+    const std::string ready = folder + ".ready";
+    if (std::filesystem::exists(ready)) return folder;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    char name[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "d%06d", i);
+        if (::mkdir((folder + "/" + name).c_str(), 0755) != 0) Die("mkdir in " + folder);
     }
     Fd mark(::open(ready.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     return folder;

@@ -37,6 +37,8 @@ void EmptyTrash();
 // A folder of `count` empty files f000000, f000001, ... under workdir, made once
 // and kept: a mark beside it says it is whole, so a later run finds it ready.
 std::string FolderOfFiles(const std::string& workdir, int count);
+// The same with `count` empty subfolders d000000, d000001, ... and no file.
+std::string FolderOfFolders(const std::string& workdir, int count);
 
 // This process's resident size now, in KiB (-1 when unknown).
 long RssKib();

@@ -347,29 +347,57 @@ void DriveCombo::paintEvent(QPaintEvent*) {
 
 // ---- folder list ----
 
+// The folder model's items as rows of a Qt model: text, picture and depth, each
+// given when a row is drawn.
+class DirRows final : public QAbstractListModel {
+public:
+    DirRows(const DirModel& model, QObject* parent)
+        : QAbstractListModel(parent), model_(model), opened_(FolderIcon(true)), closed_(FolderIcon(false)) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(model_.Items().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto& items = model_.Items();
+        if (!index.isValid() || index.row() >= int(items.size())) return {};
+        const DirItem& item = items[std::size_t(index.row())];
+        switch (role) {
+            case Qt::DisplayRole: return Utf8(item.text);
+            case Qt::DecorationRole: return item.opened ? opened_ : closed_;
+            case kIndentRole: return item.indent;
+            default: return {};
+        }
+    }
+    // The model has taken a new folder: the view lays its rows out again.
+    void Shown() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    const DirModel& model_;
+    QIcon opened_, closed_;
+};
+
 DirListWidget::DirListWidget(FormWindow& form, const ControlDesign& design, QWidget* parent)
-    : QListWidget(parent),
-      DirListControl(form, design),
-      opened_(FolderIcon(true)),
-      closed_(FolderIcon(false)) {
+    : QListView(parent), DirListControl(form, design), rows_(new DirRows(Model(), this)) {
     SetUpList(this, form, design, ListRowHeight(Kind::DirList));
     setIconSize(QSize(16, 16));
+    setModel(rows_);
     Start(form.Listing().CurrentFolder());
 }
 
+DirListWidget::~DirListWidget() = default;
+
 void DirListWidget::ShowFolders() {
-    clear();
-    for (const DirItem& item : Model().Items()) {
-        auto* row = new QListWidgetItem(item.opened ? opened_ : closed_,
-                                        QString::fromStdString(item.text), this);
-        row->setData(kIndentRole, item.indent);
-    }
-    setCurrentRow(Model().CurrentIndex());
-    if (QListWidgetItem* current = currentItem()) scrollToItem(current);
+    rows_->Shown();
+    const QModelIndex current = rows_->index(Model().CurrentIndex());
+    setCurrentIndex(current);
+    if (current.isValid()) scrollTo(current);
 }
 
 void DirListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid()) UserOpened(index.row());
@@ -378,10 +406,10 @@ void DirListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void DirListWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        UserOpened(currentRow());
+        UserOpened(currentIndex().row());
         return;
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }
 
 // ---- file list ----

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QListView>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -116,9 +115,15 @@ private:
     const ControlDesign& design_;
 };
 
-class DirListWidget final : public QListWidget, public DirListControl {
+class DirRows;
+class FileRows;
+
+// The folder list draws its rows on demand from its model, as the file list does:
+// a folder of many thousand subfolders costs their names alone.
+class DirListWidget final : public QListView, public DirListControl {
 public:
     DirListWidget(FormWindow& form, const ControlDesign& design, QWidget* parent);
+    ~DirListWidget() override;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -126,10 +131,8 @@ protected:
     void ShowFolders() override;
 
 private:
-    QIcon opened_, closed_;
+    DirRows* rows_;
 };
-
-class FileRows;
 
 // The file list draws its rows on demand from its model: no item is stored per
 // file, so a folder of many thousand files costs its names alone.

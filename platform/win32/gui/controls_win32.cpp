@@ -68,6 +68,25 @@ void Outlined(HDC dc, COLORREF fill, COLORREF edge, const POINT* points, int n) 
     Polygon(dc, points, n);
 }
 
+// A typed letter in the folder list, as a list of strings answers it: the next row
+// after the caret whose text starts with the letter, case aside, going round to the
+// top; -1 when none does.
+template <class TextOf>
+int NextStartingWith(HWND list, wchar_t ch, int count, TextOf textOf) {
+    // Not the message's caret: a word, too small for a long list.
+    const auto caret = static_cast<int>(SendMessageW(list, LB_GETCARETINDEX, 0, 0));
+    wchar_t wanted[2] = {ch, 0};
+    CharUpperBuffW(wanted, 1);
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((caret < 0 ? -1 : caret) + step) % count;
+        std::wstring text = textOf(i);
+        if (text.empty()) continue;
+        CharUpperBuffW(text.data(), 1);
+        if (text[0] == wanted[0]) return i;
+    }
+    return -1;
+}
+
 // A folder, 16 x 12 at (x, y): closed, or open with its front flap down.
 void DrawFolder(HDC dc, int x, int y, bool open) {
     const COLORREF edge = RGB(128, 96, 0), body = RGB(255, 224, 128), back = RGB(224, 176, 64);
@@ -158,7 +177,9 @@ class DirListItem final : public Item, public Control, public DirListControl {
 public:
     DirListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
         : Item(form, design, id), DirListControl(form, design) {
-        hwnd_ = MakeListBox(form, design, id, parent, LBS_HASSTRINGS);
+        // No data, as the file list: each row is drawn from the model, and a typed
+        // letter is found there.
+        hwnd_ = MakeListBox(form, design, id, parent, LBS_NODATA | LBS_WANTKEYBOARDINPUT);
         Start(form.Listing().CurrentFolder());
     }
 
@@ -190,16 +211,19 @@ public:
         return true;
     }
 
+    int OnCharToItem(wchar_t ch) override {
+        const auto& items = Model().Items();
+        return NextStartingWith(hwnd_, ch, static_cast<int>(items.size()),
+                                [&](int i) { return Wide(items[static_cast<std::size_t>(i)].text); });
+    }
+
 private:
     void OpenSelected() { UserOpened(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0))); }
 
     void ShowFolders() override {
         SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
         SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-        for (const auto& item : Model().Items()) {
-            const std::wstring text = Wide(item.text);
-            SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        }
+        SendMessageW(hwnd_, LB_SETCOUNT, Model().Items().size(), 0);
         SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(Model().CurrentIndex()), 0);
         SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(hwnd_, nullptr, TRUE);

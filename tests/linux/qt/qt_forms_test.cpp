@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -379,7 +378,7 @@ private slots:
         QTest::mouseClick(At("ProgressBar1"), Qt::LeftButton, {}, QPoint(380, 8));
         QTest::mouseClick(At("Frame1"), Qt::LeftButton, {}, QPoint(390, 50));
         auto& dirs = form_->DirListNamed("Dir1");
-        QTest::mouseClick(dirs.viewport(), Qt::LeftButton, {}, dirs.visualItemRect(dirs.item(1)).center());
+        QTest::mouseClick(dirs.viewport(), Qt::LeftButton, {}, dirs.visualRect(dirs.model()->index(1, 0)).center());
         QCOMPARE(rec_.Count("Form1 MouseDown"), 0);
         QCOMPARE(rec_.Count("Frame1 MouseDown"), 1);
     }
@@ -457,18 +456,18 @@ private slots:
     void folderListOpensOnDoubleClickAndEnter() {
         auto& dirs = form_->DirListNamed("Dir1");
         QStringList shown;
-        for (int i = 0; i < dirs.count(); ++i) shown << dirs.item(i)->text();
+        for (int i = 0; i < dirs.model()->rowCount(); ++i) shown << dirs.model()->index(i, 0).data().toString();
         QCOMPARE(shown, QStringList({"/", "home", "ann", "docs", "old", "photos"}));
-        QCOMPARE(dirs.currentRow(), 3);
+        QCOMPARE(dirs.currentIndex().row(), 3);
 
         // A click only highlights; a double-click opens.
-        const QPoint old = dirs.visualItemRect(dirs.item(4)).center();
+        const QPoint old = dirs.visualRect(dirs.model()->index(4, 0)).center();
         QTest::mouseClick(dirs.viewport(), Qt::LeftButton, {}, old);
         QCOMPARE(rec_.opened.size(), 0u);
         qtest::DoubleClick(dirs.viewport(), old);
         QCOMPARE(rec_.opened, std::vector<std::string>{"/home/ann/docs/old"});
         dirs.setFocus();
-        dirs.setCurrentRow(1);
+        dirs.setCurrentIndex(dirs.model()->index(1, 0));
         QTest::keyClick(&dirs, Qt::Key_Return);
         QCOMPARE(rec_.opened.back(), std::string("/home"));
         QCOMPARE(rec_.Count("Dir1 Change"), 0);  // opening is the handler's business
@@ -476,7 +475,7 @@ private slots:
         // Setting the path shows the folder and raises Change, once.
         QVERIFY(bool(dirs.SetPath("/home/ann/docs/old")));
         QCOMPARE(rec_.Count("Dir1 Change"), 1);
-        QCOMPARE(dirs.item(dirs.currentRow())->text(), QStringLiteral("old"));
+        QCOMPARE(dirs.currentIndex().data().toString(), QStringLiteral("old"));
         QVERIFY(bool(dirs.SetPath("/home/ann/docs/old")));
         QCOMPARE(rec_.Count("Dir1 Change"), 1);
         QVERIFY(!dirs.SetPath("/nowhere"));
@@ -489,7 +488,7 @@ private slots:
         const QImage img = dirs.viewport()->grab().toImage();
         // The first non-background column of each row moves right by the depth.
         auto firstInk = [&](int row) {
-            const QRect r = dirs.visualItemRect(dirs.item(row));
+            const QRect r = dirs.visualRect(dirs.model()->index(row, 0));
             for (int x = 0; x < r.width(); ++x)
                 for (int y = r.top(); y <= r.bottom(); ++y)
                     if (!qtest::Near(img.pixel(x, y), QColor(0x40, 0x40, 0x40), 8)) return x;

@@ -222,7 +222,7 @@ private slots:
 
     void openingAFolderMovesTheFileList() {
         auto& dirs = F().DirListNamed("Dir1");
-        qtest::DoubleClick(dirs.viewport(), dirs.visualItemRect(dirs.item(4)).center());
+        qtest::DoubleClick(dirs.viewport(), dirs.visualRect(dirs.model()->index(4, 0)).center());
         QCOMPARE(dirs.Path(), std::string("/home/ann/docs/old"));
         QCOMPARE(F().FileListNamed("File1").model()->rowCount(), 1);
         QCOMPARE(main_->Handlers().module.state.CurrentFolder, std::string("/home/ann/docs/old"));

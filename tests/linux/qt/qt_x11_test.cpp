@@ -236,11 +236,12 @@ private slots:
     void destroyAFileWithThePointer() {
         // Open the folder in the folder list.
         auto& dirs = F().DirListNamed("Dir1");
-        const QList<QListWidgetItem*> found = dirs.findItems(QStringLiteral("victims"), Qt::MatchExactly);
+        const QModelIndexList found = dirs.model()->match(dirs.model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("victims"), -1, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
-        dirs.scrollToItem(found.front());  // a deep temporary folder gives many rows
-        QTRY_VERIFY(dirs.viewport()->rect().contains(dirs.visualItemRect(found.front()).center()));
-        PointerTo(dirs.viewport(), dirs.visualItemRect(found.front()).center());
+        dirs.scrollTo(found.front());  // a deep temporary folder gives many rows
+        QTRY_VERIFY(dirs.viewport()->rect().contains(dirs.visualRect(found.front()).center()));
+        PointerTo(dirs.viewport(), dirs.visualRect(found.front()).center());
         Xdo({"click", "--repeat", "2", "--delay", "60", "1"});
         const std::string folder = (g_root + QStringLiteral("/start/victims")).toStdString();
         QTRY_COMPARE(dirs.Path(), folder);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "about_window/frm_about.h"
+#include "forms/controls.h"
 #include "forms/strokes.h"
 #include "main_window/form1.h"
 #include "platform/system.h"
@@ -395,10 +396,11 @@ TEST_F(MainWindowTest, ListsStartOnTheCurrentFolder) {
     EXPECT_EQ(SendMessageW(Child("File1"), LB_GETCURSEL, 0, 0), LB_ERR) << "none selected";
     EXPECT_EQ(zk::FileListNamed(Form(), "File1").FileName(), "");
     // The folder tree ends with the current folder's subfolder.
+    // The list box holds a count alone; its rows are drawn from the model's items.
     const auto n = SendMessageW(Child("Dir1"), LB_GETCOUNT, 0, 0);
-    wchar_t last[MAX_PATH] = {};
-    SendMessageW(Child("Dir1"), LB_GETTEXT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(last));
-    EXPECT_STREQ(last, L"sub");
+    const auto& items = dynamic_cast<zk::DirListControl&>(zk::DirListNamed(Form(), "Dir1")).Model().Items();
+    ASSERT_EQ(n, static_cast<LRESULT>(items.size()));
+    EXPECT_EQ(items.back().text, "sub");
     const std::string drive = zk::DriveListNamed(Form(), "Drive1").Drive();
     ASSERT_FALSE(drive.empty());
     EXPECT_TRUE(drive[0] == 'c' || drive[0] == 'C') << drive;
@@ -681,6 +683,29 @@ TEST_F(MainWindowTest, FolderListOpensByEnterAndByDoubleClick) {
     LeftDoubleClick(dir1, item.left + 40, item.top + 5);
     app_.DoEvents();
     EXPECT_EQ(zk::DirListNamed(Form(), "Dir1").Path(), folder_);
+}
+
+// The folder list keeps no strings either: a typed letter goes to the next folder
+// that starts with it, case aside, round to the top; a letter none starts with
+// leaves the selection where it is.
+TEST_F(MainWindowTest, ATypedLetterMovesInTheFolderList) {
+    const HWND dir1 = Child("Dir1");
+    SetFocus(dir1);
+    const auto& items = dynamic_cast<zk::DirListControl&>(zk::DirListNamed(Form(), "Dir1")).Model().Items();
+    ASSERT_GE(items.size(), 2u);
+    const auto sub = static_cast<LRESULT>(items.size()) - 1;
+    auto typed = [&](wchar_t ch) {
+        PostMessageW(dir1, WM_CHAR, ch, 1);
+        app_.DoEvents();
+        return SendMessageW(dir1, LB_GETCURSEL, 0, 0);
+    };
+    EXPECT_EQ(typed(L'S'), sub) << "from the current folder to its subfolder";
+    const LRESULT z = typed(L'z');  // the current folder's initial, above
+    ASSERT_GE(z, 0);
+    EXPECT_LT(z, sub);
+    EXPECT_TRUE(items[static_cast<std::size_t>(z)].text[0] == 'z' || items[static_cast<std::size_t>(z)].text[0] == 'Z');
+    EXPECT_EQ(typed(L'#'), z);
+    EXPECT_EQ(zk::DirListNamed(Form(), "Dir1").Path(), folder_) << "a letter only moves the selection";
 }
 
 TEST_F(MainWindowTest, ChoosingAnotherDriveMovesTheFolderList) {
