@@ -68,9 +68,9 @@ void Outlined(HDC dc, COLORREF fill, COLORREF edge, const POINT* points, int n) 
     Polygon(dc, points, n);
 }
 
-// A typed letter in the folder list, as a list of strings answers it: the next row
-// after the caret whose text starts with the letter, case aside, going round to the
-// top; -1 when none does.
+// A typed letter in a list that keeps no strings, answered as a list of strings
+// answers it: the next row after the caret whose text starts with the letter, case
+// aside, going round to the top; -1 when none does.
 template <class TextOf>
 int NextStartingWith(HWND list, wchar_t ch, int count, TextOf textOf) {
     // Not the message's caret: a word, too small for a long list.
@@ -264,28 +264,12 @@ public:
         return true;
     }
 
-    // As a list of strings does it: the next name after the caret that starts with
-    // the letter, case aside, going round to the top.
     int OnCharToItem(wchar_t ch) override {
-        // Not the message's caret: a word, too small for a long list.
-        const auto caret = static_cast<int>(SendMessageW(hwnd_, LB_GETCARETINDEX, 0, 0));
-        const int n = static_cast<int>(Model().Names().size());
-        const wchar_t wanted = Folded(ch);
-        for (int step = 1; step <= n; ++step) {
-            const int i = ((caret < 0 ? -1 : caret) + step) % n;
-            const std::wstring text = Wide(Model().Display(i));
-            if (!text.empty() && Folded(text[0]) == wanted) return i;
-        }
-        return -1;
+        return NextStartingWith(hwnd_, ch, static_cast<int>(Model().Names().size()),
+                                [&](int i) { return Wide(Model().Display(i)); });
     }
 
 private:
-    static wchar_t Folded(wchar_t c) {
-        wchar_t s[2] = {c, 0};
-        CharUpperBuffW(s, 1);
-        return s[0];
-    }
-
     // The list box starts again from its top, or from the selected row.
     void AfterRead(Read read) override {
         if (read == Read::Failed) return;
