@@ -518,7 +518,7 @@ void FormWindow::Draw(const Surface& s, HDC dc, const RECT* area) {
 
 bool FormWindow::OnSetCursor(Surface& s, HWND target, UINT hit) {
     if (PointerBusy()) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        SetCursor(Hourglass());
         return true;
     }
     Cursor shape;
@@ -533,7 +533,7 @@ bool FormWindow::OnSetCursor(Surface& s, HWND target, UINT hit) {
         if (!item || item->Design().kind == Kind::Frame) return false;
         shape = item->Design().cursor;
     }
-    SetCursor(shape == Cursor::Hand ? art_.Hand() : LoadCursorW(nullptr, IDC_ARROW));
+    SetCursor(shape == Cursor::Hand ? art_.Hand() : Arrow());
     return true;
 }
 
