@@ -11,6 +11,8 @@
 //                                pointer), flush, close
 //   zk_win_bench --steps FILE    as --engine, each service call timed: after the
 //                                total, the milliseconds of each kind of step
+//
+// Each mode waits half a second, as a person would, before its timed part.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -39,7 +41,23 @@ double Now() {
     return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
+// What Wine does in the first tenth of a second or so after a program starts and
+// maps its window (the window's first pictures reach the X server, Wine's desktop
+// process answers) makes every window call then cost two to three times as much.
+// No person answers OUI that soon after the question shows: each mode starts its
+// timed part after the same pause, its messages handled meanwhile.
+void Pause() {
+    constexpr DWORD kPauseMs = 500;
+    const ULONGLONG end = GetTickCount64() + kPauseMs;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) zk::win32::Deliver(msg);
+    }
+}
+
 int Minimal(const std::string& path) {
+    Pause();
     const double start = Now();
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -189,6 +207,7 @@ int Engine(const std::string& path, bool steps = false) {
     zk::Module1 m{zk::EngineWindow{app, dir, list, progress, label}, *files, shell};
     list.selected = m.state.SelectedFileName = name;
     m.Choose(folder, name);
+    Pause();
     took.clear();
     const double start = Now();
     m.DestroySelectedFile();
@@ -222,7 +241,7 @@ int Window(const std::string& path) {
     if (main.Handlers().module.state.SelectedFileName != name) return 1;
     main.Handlers().ImaDetruit2_Click();
     if (!main.Form().ControlNamed("Frame1").Visible()) return 1;
-    app.DoEvents();
+    Pause();
 
     const double start = Now();
     main.Handlers().CmdOUI_Click();

@@ -12,6 +12,24 @@ bool busy = false;
 
 bool PointerBusy() { return busy; }
 
+// Each lookup walks the system's loaded cursors again, and the first one of a
+// process reads the shape from its resources: under Wine about a millisecond when
+// a run starts, and some tenths of one at each change of shape.
+HCURSOR Hourglass() {
+    static const HCURSOR shape = LoadCursorW(nullptr, IDC_WAIT);
+    return shape;
+}
+
+HCURSOR Arrow() {
+    static const HCURSOR shape = LoadCursorW(nullptr, IDC_ARROW);
+    return shape;
+}
+
+Win32Application::Win32Application() {
+    Hourglass();
+    Arrow();
+}
+
 void RefreshPointer() {
     POINT at;
     if (!GetCursorPos(&at)) return;
@@ -23,14 +41,14 @@ void RefreshPointer() {
     const LRESULT hit = SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
     if (!SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd),
                       MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE)))
-        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        SetCursor(Arrow());
 }
 
 void Win32Application::SetPointer(Pointer pointer) {
     busy = pointer == Pointer::Hourglass;
     // Right away: a busy handler lets no WM_SETCURSOR through until it is done.
     if (busy)
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        SetCursor(Hourglass());
     else
         RefreshPointer();
 }

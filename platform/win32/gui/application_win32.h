@@ -10,6 +10,8 @@ namespace zk::win32 {
 
 class Win32Application final : public Application {
 public:
+    // The hourglass and the arrow are loaded here, with the program's start.
+    Win32Application();
     void SetPointer(Pointer pointer) override;
     void Beep() override;
     void DoEvents() override;
@@ -22,6 +24,9 @@ public:
 
 // True while the hourglass covers every window of the program.
 bool PointerBusy();
+// The system's shapes, looked up once.
+HCURSOR Hourglass();
+HCURSOR Arrow();
 // Puts the pointer shape that belongs where the pointer is now.
 void RefreshPointer();
 

@@ -376,6 +376,12 @@ RECT FormWindow::PixelRect(const ControlDesign& c) const {
 
 RECT FormWindow::Reach(const ControlDesign& c) const {
     RECT r = PixelRect(c);
+    if (c.kind == Kind::Picture) {
+        // Drawn at its own size from its box's corner, whatever the box.
+        const SIZE size = art_.PictureSize(c.picture);
+        r.right = std::max(r.right, r.left + static_cast<LONG>(size.cx));
+        r.bottom = std::max(r.bottom, r.top + static_cast<LONG>(size.cy));
+    }
     if (c.kind == Kind::Line || c.kind == Kind::Shape) {
         const PixelBox b = StrokeBounds(c);
         r = {b.left, b.top, b.right, b.bottom};
@@ -392,10 +398,33 @@ void FormWindow::Invalidate(const ControlDesign& c) {
     InvalidateRect(surface, &r, FALSE);
 }
 
+void FormWindow::Blit(HDC dc, HBITMAP picture, int x, int y) {
+    // One source DC for every picture, made once: under Wine each DC made and freed
+    // costs about as much as the copy itself.
+    if (!pictureDc_) pictureDc_.Reset(CreateCompatibleDC(nullptr));
+    BITMAP bm{};
+    GetObjectW(picture, sizeof bm, &bm);
+    Selection sel(pictureDc_.get(), picture);
+    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, pictureDc_.get(), 0, 0, SRCCOPY);
+}
+
 HBRUSH FormWindow::BrushFor(COLORREF color) {
     auto it = brushes_.find(color);
     if (it == brushes_.end()) it = brushes_.emplace(color, Brush(CreateSolidBrush(color))).first;
     return it->second.get();
+}
+
+HDC FormWindow::BackBuffer(HDC like, int w, int h) {
+    // Kept from paint to paint, and grown when a paint needs more: the window's
+    // size is fixed, so it is made once or twice in all.
+    if (!backDc_ || w > backSize_.cx || h > backSize_.cy) {
+        backSize_ = {std::max<LONG>(w, backSize_.cx), std::max<LONG>(h, backSize_.cy)};
+        backKept_.reset();
+        backDc_.Reset(CreateCompatibleDC(like));
+        backBitmap_.Reset(CreateCompatibleBitmap(like, backSize_.cx, backSize_.cy));
+        backKept_ = std::make_unique<Selection>(backDc_.get(), backBitmap_.get());
+    }
+    return backDc_.get();
 }
 
 void FormWindow::DrawFace(const Surface& s, HDC dc, const RECT& client) {
@@ -403,13 +432,8 @@ void FormWindow::DrawFace(const Surface& s, HDC dc, const RECT& client) {
         const COLORREF back =
             design_.backColor == kNoColor ? GetSysColor(COLOR_BTNFACE) : Color(design_.backColor);
         FillRect(dc, &client, BrushFor(back));
-        if (HBITMAP picture = art_.BitmapNamed(design_.picture)) {
-            // Unscaled, from the top-left corner.
-            const SIZE size = art_.PictureSize(design_.picture);
-            MemoryDC src(CreateCompatibleDC(dc));
-            Selection sel(src.get(), picture);
-            BitBlt(dc, 0, 0, size.cx, size.cy, src.get(), 0, 0, SRCCOPY);
-        }
+        // Unscaled, from the top-left corner.
+        if (HBITMAP picture = art_.BitmapNamed(design_.picture)) Blit(dc, picture, 0, 0);
         return;
     }
     const ControlDesign& p = *s.panel;
@@ -452,10 +476,7 @@ void FormWindow::DrawControl(HDC dc, const ControlDesign& c) {
         }
         case Kind::Picture: {
             if (HBITMAP picture = art_.BitmapNamed(c.picture)) {
-                const SIZE size = art_.PictureSize(c.picture);
-                MemoryDC src(CreateCompatibleDC(dc));
-                Selection sel(src.get(), picture);
-                BitBlt(dc, r.left, r.top, size.cx, size.cy, src.get(), 0, 0, SRCCOPY);
+                Blit(dc, picture, r.left, r.top);
             } else if (HICON icon = art_.IconNamed(c.picture)) {
                 DrawIconEx(dc, r.left, r.top, icon, 32, 32, 0, nullptr, DI_NORMAL);
             }
@@ -488,17 +509,16 @@ void FormWindow::Draw(const Surface& s, HDC dc, const RECT* area) {
     DrawFace(s, dc, client);
     for (const ControlDesign* c :
          PaintOrder(design_, s.name, [this](std::string_view n) { return VisibleNamed(n); })) {
-        // A picture is drawn at its own size, whatever its box: always drawn.
         RECT meet;
         const RECT reach = Reach(*c);
-        if (area && c->kind != Kind::Picture && !IntersectRect(&meet, &reach, area)) continue;
+        if (area && !IntersectRect(&meet, &reach, area)) continue;
         DrawControl(dc, *c);
     }
 }
 
 bool FormWindow::OnSetCursor(Surface& s, HWND target, UINT hit) {
     if (PointerBusy()) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        SetCursor(Hourglass());
         return true;
     }
     Cursor shape;
@@ -513,7 +533,7 @@ bool FormWindow::OnSetCursor(Surface& s, HWND target, UINT hit) {
         if (!item || item->Design().kind == Kind::Frame) return false;
         shape = item->Design().cursor;
     }
-    SetCursor(shape == Cursor::Hand ? art_.Hand() : LoadCursorW(nullptr, IDC_ARROW));
+    SetCursor(shape == Cursor::Hand ? art_.Hand() : Arrow());
     return true;
 }
 
@@ -617,14 +637,13 @@ LRESULT FormWindow::OnMessage(Surface& s, UINT msg, WPARAM wp, LPARAM lp) {
             RECT a = paint.area();
             if (!IntersectRect(&a, &a, &client)) return 0;
             const int aw = a.right - a.left, ah = a.bottom - a.top;
-            MemoryDC mem(CreateCompatibleDC(paint.dc()));
-            Bitmap buffer(CreateCompatibleBitmap(paint.dc(), aw, ah));
-            {
-                Selection sel(mem.get(), buffer.get());
-                SetViewportOrgEx(mem.get(), -a.left, -a.top, nullptr);
-                Draw(s, mem.get(), &a);
-                BitBlt(paint.dc(), a.left, a.top, aw, ah, mem.get(), a.left, a.top, SRCCOPY);
-            }
+            const HDC mem = BackBuffer(paint.dc(), aw, ah);
+            SetViewportOrgEx(mem, -a.left, -a.top, nullptr);
+            // The buffer may be larger than the area: nothing is drawn past it.
+            IntersectClipRect(mem, a.left, a.top, a.right, a.bottom);
+            Draw(s, mem, &a);
+            BitBlt(paint.dc(), a.left, a.top, aw, ah, mem, a.left, a.top, SRCCOPY);
+            SelectClipRgn(mem, nullptr);
             return 0;
         }
         case WM_PRINTCLIENT: Draw(s, reinterpret_cast<HDC>(wp)); return 0;

@@ -133,6 +133,8 @@ private:
     void CreateChildren();
     void CreateTooltips();
     void DrawFace(const Surface& s, HDC dc, const RECT& client);
+    void Blit(HDC dc, HBITMAP picture, int x, int y);  // at its own size
+    HDC BackBuffer(HDC like, int w, int h);           // at least w x h pixels
     void DrawControl(HDC dc, const ControlDesign& c);
     bool OnSetCursor(Surface& s, HWND target, UINT hit);
     void OnMouse(Surface& s, UINT msg, WPARAM wp, LPARAM lp);
@@ -150,6 +152,12 @@ private:
     std::vector<std::unique_ptr<Surface>> surfaces_;
     std::vector<std::unique_ptr<Item>> items_;  // by design index
     std::map<COLORREF, Brush> brushes_;
+    MemoryDC pictureDc_;  // the pictures' source
+    // Where a surface is drawn before it is shown: kept, it is not made per paint.
+    Bitmap backBitmap_;
+    MemoryDC backDc_;
+    std::unique_ptr<Selection> backKept_;  // backBitmap_ in backDc_
+    SIZE backSize_{0, 0};
     HWND lastFocus_ = nullptr;
 };
 
