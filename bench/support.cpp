@@ -118,35 +118,38 @@ void EmptyTrash() {
     std::filesystem::remove_all(std::string(std::getenv("XDG_DATA_HOME")) + "/Trash", ignored);
 }
 
-std::string FolderOfFiles(const std::string& workdir, int count) {
-    const std::string folder = std::filesystem::absolute(workdir).string() + "/files-" + std::to_string(count);
+namespace {
+
+// A folder of `count` entries made once and kept: `make` makes each one.
+template <class Make>
+std::string KeptFolder(const std::string& workdir, const char* kind, const char* pattern, int count,
+                       Make make) {
+    const std::string folder =
+        std::filesystem::absolute(workdir).string() + "/" + kind + "-" + std::to_string(count);
     const std::string ready = folder + ".ready";
     if (std::filesystem::exists(ready)) return folder;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     char name[16];
     for (int i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof name, "f%06d", i);
-        Fd fd(::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-        if (fd.get() < 0) Die("create in " + folder);
+        std::snprintf(name, sizeof name, pattern, i);
+        if (!make(folder + "/" + name)) Die("make in " + folder);
     }
     Fd mark(::open(ready.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     return folder;
 }
 
+}  // namespace
+
+std::string FolderOfFiles(const std::string& workdir, int count) {
+    return KeptFolder(workdir, "files", "f%06d", count, [](const std::string& path) {
+        return Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)).get() >= 0;
+    });
+}
+
 std::string FolderOfFolders(const std::string& workdir, int count) {
-    const std::string folder = std::filesystem::absolute(workdir).string() + "/folders-" + std::to_string(count);
-    const std::string ready = folder + ".ready";
-    if (std::filesystem::exists(ready)) return folder;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    char name[16];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof name, "d%06d", i);
-        if (::mkdir((folder + "/" + name).c_str(), 0755) != 0) Die("mkdir in " + folder);
-    }
-    Fd mark(::open(ready.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    return folder;
+    return KeptFolder(workdir, "folders", "d%06d", count,
+                      [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; });
 }
 
 long RssKib() {
