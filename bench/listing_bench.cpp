@@ -51,13 +51,7 @@ int main(int argc, char** argv) {
     const std::string empty = root + "/empty";
     std::filesystem::create_directory(empty);
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const std::string run = root + "/run";
-        std::filesystem::create_directory(run);
-        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-        qputenv("XDG_RUNTIME_DIR", run.c_str());
-    }
+    PrepareQtEnvironment(root);
     zk::qtui::PrepareQt();
     QApplication qt(argc, argv);
     zk::qtui::StyleApplication();

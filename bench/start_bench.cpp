@@ -184,13 +184,7 @@ int main(int argc, char** argv) {
     }
     std::string root = std::filesystem::absolute(argv[1]).string() + "/bench-XXXXXX";
     if (!::mkdtemp(root.data())) Die("mkdtemp under " + std::string(argv[1]));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const std::string run = root + "/run";
-        std::filesystem::create_directory(run);
-        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-        qputenv("XDG_RUNTIME_DIR", run.c_str());
-    }
+    PrepareQtEnvironment(root);
     const std::string empty = root + "/empty";
     std::filesystem::create_directory(empty);
 

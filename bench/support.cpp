@@ -14,32 +14,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bench/quiet_progress.h"
 #include "engine/messages.h"
 #include "engine/module1.h"
 #include "platform/system.h"
 #include "tests/fakes/fake_window.h"
 
 namespace zk::bench {
-
-namespace {
-
-// The bar is set twice per block; the test fake logs each call, which would
-// make the log, not the engine, grow with the file.
-class QuietProgress : public ProgressBar {
-public:
-    void SetVisible(bool v) override { visible_ = v; }
-    bool Visible() const override { return visible_; }
-    void SetMax(double m) override { max_ = m; }
-    double Max() const override { return max_; }
-    void SetValue(double v) override { value_ = v; }
-    double Value() const override { return value_; }
-
-private:
-    bool visible_ = false;
-    double max_ = 100, value_ = 0;
-};
-
-}  // namespace
 
 void Die(const std::string& what) {
     std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what.c_str(),
@@ -111,6 +92,19 @@ std::string PrivateRoot(const std::string& workdir) {
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     return pattern;
+}
+
+void PrepareQtEnvironment(const std::string& root) {
+    auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || !*value;
+    };
+    if (unset("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!unset("XDG_RUNTIME_DIR")) return;
+    const std::string own = root + "/run";
+    std::filesystem::create_directory(own);
+    std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
 }
 
 void EmptyTrash() {

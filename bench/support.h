@@ -32,6 +32,9 @@ int Run(std::vector<std::string> args, std::string* out = nullptr);
 // A fresh folder under workdir, with a home of its own whose Trash lies on the
 // same volume as the files (HOME and XDG_DATA_HOME point there from now on).
 std::string PrivateRoot(const std::string& workdir);
+// Before Qt reads the environment: the offscreen platform and a runtime folder of
+// its own under root, unless the caller set them.
+void PrepareQtEnvironment(const std::string& root);
 void EmptyTrash();
 
 // A folder of `count` empty files f000000, f000001, ... under workdir, made once

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/quiet_progress.h"
 #include "engine/messages.h"
 #include "engine/module1.h"
 #include "platform/system.h"
@@ -99,21 +100,6 @@ public:
 
 private:
     std::unique_ptr<zk::Shell> shell_;
-};
-
-// The bar is set twice per block; the fake's log would grow with the file.
-class QuietProgress : public zk::ProgressBar {
-public:
-    void SetVisible(bool v) override { visible_ = v; }
-    bool Visible() const override { return visible_; }
-    void SetMax(double m) override { max_ = m; }
-    double Max() const override { return max_; }
-    void SetValue(double v) override { value_ = v; }
-    double Value() const override { return value_; }
-
-private:
-    bool visible_ = false;
-    double max_ = 100, value_ = 0;
 };
 
 // Where the engine's time goes: each service call's time, summed by kind.
@@ -198,7 +184,7 @@ int Engine(const std::string& path, bool steps = false) {
     zk::fake::FakeApp app{log};
     zk::fake::FakeDirList dir{log, folder};
     zk::fake::FakeFileList list{log, folder};
-    QuietProgress progress;
+    zk::bench::QuietProgress progress;
     zk::fake::FakeLabel label{log, "Label1"};
     Steps took;
     std::unique_ptr<zk::Files> files =

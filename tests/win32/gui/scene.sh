@@ -2,6 +2,7 @@
 # so that the folder list's rows are known: "e:\", "work", then the subfolders.
 #   start_zerkane PREFIX EXE ROOT  ->  sets zk_win (X window), zk_x, zk_y (client origin)
 #   zk_launch FOLDER PREFIX EXE [ARG...]  the same, started elsewhere or with arguments
+#   zk_drive_e PREFIX ROOT         the prefix made, with its drive E: on ROOT
 # Needs start_x from xsession.sh first.
 
 # winepath_of PATH: a Unix path as Wine's Z: drive shows it.
@@ -21,15 +22,22 @@ zk_file_row() { echo "280 $((80 + 2 + $1 * 13 + 6))"; }   # File1 row n
 
 start_zerkane() {
   local prefix=$1 exe=$2 root=$3
-  prepare_prefix "$prefix"
   mkdir -p "$root/work"
+  zk_drive_e "$prefix" "$root"
+  zk_launch "$root/work" "$prefix" "$exe"
+}
+
+# zk_drive_e PREFIX ROOT: the prefix made, and its drive E: on ROOT.
+zk_drive_e() {
+  local prefix=$1 root=$2
+  prepare_prefix "$prefix"
   if [ "$(readlink "$prefix/dosdevices/e:" 2>/dev/null)" != "$root" ]; then
     ln -sfn "$root" "$prefix/dosdevices/e:"
-    # A running wineserver keeps the drives it knew: restart it so E: is seen.
+    # A running wineserver keeps the drives it knew; one that starts with the drive
+    # already there lists it among the drives.
     WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
     WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 || true
   fi
-  zk_launch "$root/work" "$prefix" "$exe"
 }
 
 # zk_launch FOLDER PREFIX EXE [ARG...]: Zerkane.exe started in FOLDER, until its main

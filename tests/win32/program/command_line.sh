@@ -23,10 +23,7 @@ cp "$folder/garder.txt" "$work/garder.kept"
 
 start_x wm || exit 1
 trap 'kill $bells_pid 2>/dev/null; stop_x "$prefix"' EXIT
-prepare_prefix "$prefix"
-ln -sfn "$root" "$prefix/dosdevices/e:"
-WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1
+zk_drive_e "$prefix" "$root"
 
 watch_bells "$bell_watch"
 

@@ -53,20 +53,11 @@ printf '%s\t%s\n' \
 start_x wm || exit 1
 trap 'kill $bells_pid 2>/dev/null; stop_x "$prefix"' EXIT
 
-# The prefix and the E: drive first, then a new Wine server: one that starts with the
-# drive already there lists it among the drives.
-prepare_prefix "$prefix"
-ln -sfn "$root" "$prefix/dosdevices/e:"
-WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1
+zk_drive_e "$prefix" "$root"
 
-"$zk_root/scripts/wine-run" "$prefix" "$drawings" "$(winepath_of "$exe")" \
-  "$(winepath_of "$work/expected/list.txt")" "$(winepath_of "$work/expected")" >/dev/null 2>&1
-check "the expected drawings are made" test -s "$work/expected/suite.bmp"
 keys="hidden choose budget lettre photo seule perdu suite"
-for k in $keys; do
-  convert "$work/expected/$k.bmp" -crop 401x32+0+0 +repage "$work/expected/$k.png" 2>/dev/null
-done
+make_drawings "$drawings" "$exe" $keys
+check "the expected drawings are made" test -s "$work/expected/suite.bmp"
 # Each drawing tells its text from the others, so a match says which text is shown.
 alike=0
 for a in $keys; do

@@ -5,6 +5,8 @@
 #                                $work/expected/KEY.png
 #   zk_launch FOLDER PREFIX EXE [ARG...]  Zerkane.exe started in FOLDER; as start_zerkane
 #   quit_ends_it                 Quit clicked: the process ends with exit code 0
+#   make_drawings DRAWINGS EXE KEY...  the label's expected drawings made from
+#                                $work/expected/list.txt, as $work/expected/KEY.png
 zk_program=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$zk_program/../gui/xsession.sh"
 . "$zk_program/../gui/scene.sh"
@@ -46,4 +48,15 @@ quit_ends_it() {
     wait "$zk_pid"
     check "with exit code 0" test $? = 0
   fi
+}
+
+# The label drawn for each text of the list by the exe's own code, its top 32 rows kept.
+make_drawings() {
+  local drawings=$1 exe=$2 k
+  shift 2
+  "$zk_root/scripts/wine-run" "$prefix" "$drawings" "$(winepath_of "$exe")" \
+    "$(winepath_of "$work/expected/list.txt")" "$(winepath_of "$work/expected")" >/dev/null 2>&1
+  for k in "$@"; do
+    convert "$work/expected/$k.bmp" -crop 401x32+0+0 +repage "$work/expected/$k.png" 2>/dev/null
+  done
 }

@@ -83,13 +83,9 @@ printf '%s\t%s\n' \
 
 start_x wm || exit 1
 prepare_prefix "$prefix"
-"$zk_root/scripts/wine-run" "$prefix" "$drawings" "$(winepath_of "$exe")" \
-  "$(winepath_of "$work/expected/list.txt")" "$(winepath_of "$work/expected")" >/dev/null 2>&1
-check "the expected drawings are made" test -s "$work/expected/forgood.bmp"
 keys="hidden cow ram forgood"
-for k in $keys; do
-  convert "$work/expected/$k.bmp" -crop 401x32+0+0 +repage "$work/expected/$k.png" 2>/dev/null
-done
+make_drawings "$drawings" "$exe" $keys
+check "the expected drawings are made" test -s "$work/expected/forgood.bmp"
 for a in $keys; do
   for b in $keys; do
     [ "$a" \< "$b" ] || continue
