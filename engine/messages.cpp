@@ -19,6 +19,8 @@ std::string Cause(Outcome o) {
     case Fault::TooLong: return "chemin trop long";
     case Fault::Unavailable: return "périphérique non disponible";
     case Fault::TooLarge: return "taille de fichier limitée par le système";
+    case Fault::ReadOnly: return "volume en lecture seule";
+    case Fault::NotDurable: return "le dossier n'a pas pu être écrit sur le disque";
     case Fault::Other: break;
     }
     return "erreur " + std::to_string(o.code);
@@ -32,24 +34,48 @@ std::string NotDestroyed(const std::string& name, Outcome why) {
     return name + " n'a pas été détruit : " + Cause(why);
 }
 
+std::string NameTaken(const std::string& name, const std::string& temporary) {
+    return name + " n'a pas été détruit : le nom temporaire " + temporary +
+           " est déjà pris dans le dossier";
+}
+
+namespace {
+
+// Where the file is now, as the end of a text.
+std::string Remains(const std::string& temporary, const char* how = "") {
+    if (temporary.empty()) return "il a été déplacé pendant l'opération";
+    return std::string("il reste ") + how + "sous le nom " + temporary;
+}
+
+}  // namespace
+
+std::string LeftIntact(const std::string& name, const std::string& temporary, Outcome why) {
+    return name + " n'a pas été détruit (" + Cause(why) + ") ; " + Remains(temporary, "intact ");
+}
+
 std::string LeftAs(const std::string& name, const std::string& temporary, Outcome why) {
-    return name + " n'a pas été entièrement détruit (" + Cause(why) + ") ; il reste sous le nom " +
-           temporary;
+    return name + " n'a pas été entièrement détruit (" + Cause(why) + ") ; " + Remains(temporary);
 }
 
 std::string FlushFailed(const std::string& name, const std::string& temporary, Outcome why) {
-    return name + " : l'écriture sur le disque n'est pas garantie (" + Cause(why) +
-           ") ; il reste sous le nom " + temporary;
+    return name + " : l'écriture sur le disque n'est pas garantie (" + Cause(why) + ") ; " +
+           Remains(temporary);
 }
 
 std::string NotRecycled(const std::string& name, const std::string& temporary, Outcome why) {
-    return name + " a été vidé mais n'a pas pu aller dans la corbeille (" + Cause(why) +
-           ") ; il reste sous le nom " + temporary;
+    // Refused by the Trash's own folders, not by the file's.
+    const std::string cause = why.fault == Fault::Denied ? "corbeille fermée en écriture" : Cause(why);
+    return name + " a été vidé mais n'a pas pu aller dans la corbeille (" + cause + ") ; " +
+           Remains(temporary);
+}
+
+std::string NotTaken(const std::string& name, const std::string& temporary) {
+    return name + " a été vidé mais la corbeille ne l'a pas pris ; " + Remains(temporary);
 }
 
 std::string StillGrowing(const std::string& name, const std::string& temporary) {
-    return name + " grossit encore pendant l'effacement : sa fin n'a pas été effacée ; il reste "
-                  "sous le nom " + temporary;
+    return name + " grossit encore pendant l'effacement : sa fin n'a pas été effacée ; " +
+           Remains(temporary);
 }
 
 std::string Elsewhere(const std::string& name, const Verdict& v) {
@@ -66,8 +92,11 @@ std::string Elsewhere(const std::string& name, const Verdict& v) {
     return name + " a été vidé, mais " + why + " : l'ancien contenu peut rester sur le disque";
 }
 
-std::string DeletedForGood(const std::string& name) {
-    return name + " a été détruit et supprimé définitivement (pas de corbeille sur ce volume)";
+std::string DeletedForGood(const std::string& name, Disposal how) {
+    const char* why = how == Disposal::TrashRefused
+                          ? "corbeille du volume refusée : à un autre utilisateur ou lien"
+                          : "aucune corbeille possible sur ce volume";
+    return name + " a été détruit et supprimé définitivement (" + why + ")";
 }
 
 std::string SharedNames(const std::string& name, std::uint32_t others) {

@@ -6,6 +6,7 @@
 
 #include "engine/verdict.h"
 #include "platform/outcome.h"
+#include "platform/shell.h"
 
 namespace zk::text {
 
@@ -19,16 +20,26 @@ std::string Cause(Outcome outcome);
 std::string CounterFull();
 // Nothing was overwritten; the file keeps (or got back) its own name.
 std::string NotDestroyed(const std::string& name, Outcome why);
-// Overwriting had begun or the file could not get its name back.
+// The temporary name belongs to another file (one left by an earlier run, or the
+// user's own): nothing was done.
+std::string NameTaken(const std::string& name, const std::string& temporary);
+
+// In the texts below, `temporary` is where the file now lies; empty when it is no
+// longer there (moved away during the run): the text then names no file.
+// Nothing was overwritten, but the file could not get its own name back.
+std::string LeftIntact(const std::string& name, const std::string& temporary, Outcome why);
+// Overwriting had begun.
 std::string LeftAs(const std::string& name, const std::string& temporary, Outcome why);
 std::string FlushFailed(const std::string& name, const std::string& temporary, Outcome why);
 std::string NotRecycled(const std::string& name, const std::string& temporary, Outcome why);
+// The Recycle Bin said yes, yet the emptied file is still in its folder.
+std::string NotTaken(const std::string& name, const std::string& temporary);
 // The file kept growing while it was overwritten: its tail was never reached.
 std::string StillGrowing(const std::string& name, const std::string& temporary);
 // Emptied and gone, but the old content may still be on the disk.
 std::string Elsewhere(const std::string& name, const Verdict& verdict);
-// No Recycle Bin on that volume: the emptied file was deleted.
-std::string DeletedForGood(const std::string& name);
+// No Recycle Bin on that volume: the emptied file was deleted; `how` says why.
+std::string DeletedForGood(const std::string& name, Disposal how = Disposal::DeletedForGood);
 // Other names of the same file saw their content emptied too.
 std::string SharedNames(const std::string& name, std::uint32_t others);
 

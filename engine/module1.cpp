@@ -61,9 +61,46 @@ void Module1::Finish(const std::string& message, bool failed) {
 void Module1::DestroySelectedFile() {
     window_.app.SetPointer(Pointer::Hourglass);
     const RunBracket bracket(window_.app);
-    Run();
+    run_ = RunState{};
+    try {
+        Run();
+    } catch (...) {
+        // Out of memory, or a toolkit's throw: the words say where the last step left
+        // the file, and the program goes on.
+        try {
+            Failed(Fail(Fault::Other));
+        } catch (...) {
+            window_.Label1.SetCaption(text::kChooseFile);
+            window_.app.SetPointer(Pointer::Default);
+        }
+    }
     // The file left its name: nothing more is done in that folder.
-    if (window_.File1.FileName() != chosen_.name) Forget();
+    try {
+        if (window_.File1.FileName() != chosen_.name) Forget();
+    } catch (...) {
+        Forget();
+    }
+}
+
+std::string Module1::WhereNow() {
+    if (!run_.folder) return {};
+    FileFacts now;
+    const Outcome o = run_.folder->Inspect(run_.temporary, now);
+    // Only a look that found another file, or none, says it went; any other failure
+    // leaves the last place known.
+    if (o ? !(now.id == run_.id) : (o.fault == Fault::NotFound || o.fault == Fault::NotRegular))
+        return {};
+    return run_.temporary;
+}
+
+void Module1::Failed(Outcome why) {
+    const std::string& shown = run_.shown;
+    switch (run_.stage) {
+    case Stage::Untouched: return Finish(text::NotDestroyed(shown, why), true);
+    case Stage::Renamed: return Finish(text::LeftIntact(shown, WhereNow(), why), true);
+    case Stage::Touched: return Finish(text::LeftAs(shown, WhereNow(), why), true);
+    case Stage::Emptied: return Finish(text::NotRecycled(shown, WhereNow(), why), true);
+    }
 }
 
 void Module1::Run() {
@@ -71,6 +108,7 @@ void Module1::Run() {
     const std::string name = w.File1.FileName();
     if (name.empty()) return Finish(text::kChooseFile, true);
     const std::string shown = files_.DisplayName(name);
+    run_.shown = shown;
     // Selected some other way than by a click: nothing was held for it.
     if (name != chosen_.name) return Finish(text::NotDestroyed(shown, Fail(Fault::Changed)), true);
     if (!chosen_.held) return Finish(text::NotDestroyed(shown, chosen_.held), true);
@@ -81,6 +119,9 @@ void Module1::Run() {
     Folder& folder = *chosen_.folder;
     const FileId id = chosen_.facts.id;
     const std::string tempName = std::string("a").append(std::to_string(state.RenameCounter));
+    run_.folder = &folder;
+    run_.id = id;
+    run_.temporary = tempName;
 
     // Still the file that was clicked, and still nothing but a regular file.
     FileFacts facts;
@@ -92,14 +133,14 @@ void Module1::Run() {
     // The file keeps its name and content: it gets its attributes back too.
     auto kept = [&](Outcome why) {
         (void)folder.RestoreAttributes(name, id, attributes);
-        Finish(text::NotDestroyed(shown, why), true);
+        Finish(why.fault == Fault::Exists ? text::NameTaken(shown, tempName)
+                                          : text::NotDestroyed(shown, why),
+               true);
     };
 
     w.ProgressBar1.SetVisible(true);
     w.Label1.SetCaption(text::Running());
     w.Label1.SetVisible(true);
-
-    if (Outcome o = folder.RenameNoReplace(name, tempName, id); !o) return kept(o);
 
     std::unique_ptr<OpenFile> file;
     // Nothing overwritten yet: give the file its own name back. Not when what sits
@@ -107,16 +148,29 @@ void Module1::Run() {
     auto untouched = [&](Outcome why) {
         file.reset();
         const bool swapped = why.fault == Fault::Changed || why.fault == Fault::NotRegular;
-        if (!swapped && folder.RenameNoReplace(tempName, name, id))
-            kept(why);
-        else
-            Finish(text::LeftAs(shown, tempName, why), true);
+        if (swapped) return Failed(why);
+        // Back under its own name, if not yet for sure on the disk: it kept its name.
+        const Outcome back = folder.RenameNoReplace(tempName, name, id);
+        if (back || back.fault == Fault::NotDurable) {
+            run_.stage = Stage::Untouched;
+            return kept(why);
+        }
+        Failed(why);
     };
     // Overwriting has begun: the file stays under its temporary name.
     auto left = [&](Outcome why) {
         file.reset();
-        Finish(text::LeftAs(shown, tempName, why), true);
+        Failed(why);
     };
+
+    if (Outcome o = folder.RenameNoReplace(name, tempName, id); !o) {
+        if (o.fault != Fault::NotDurable) return kept(o);
+        // Renamed, but the folder could not be pushed to the disk: the file is under
+        // its temporary name already.
+        run_.stage = Stage::Renamed;
+        return untouched(o);
+    }
+    run_.stage = Stage::Renamed;
 
     if (Outcome o = folder.OpenForOverwrite(tempName, id, file); !o) return untouched(o);
     Layout before;
@@ -142,6 +196,7 @@ void Module1::Run() {
             std::size_t written = 0;
             const Outcome o = file->WriteAt(state.OverwritePosition - 1, Spaces(), size, written);
             touched = touched || written > 0;
+            if (touched) run_.stage = Stage::Touched;
             if (!o) return touched ? left(o) : untouched(o);
             state.OverwritePosition += static_cast<std::int64_t>(size);
         }
@@ -155,28 +210,32 @@ void Module1::Run() {
     // Saying "détruit" while the old bytes may be all the disk holds would be a lie.
     if (Outcome o = file->Flush(); !o) {
         file.reset();
-        return Finish(text::FlushFailed(shown, tempName, o), true);
+        return Finish(text::FlushFailed(shown, WhereNow(), o), true);
     }
     // Grown past the last pass, or since it: that tail was never overwritten.
     if (Outcome o = file->Length(length); !o) return left(o);
     if (length > done) {
         file.reset();
-        return Finish(text::StillGrowing(shown, tempName), true);
+        return Finish(text::StillGrowing(shown, WhereNow()), true);
     }
     Layout after;
     if (!file->Where(after)) after = Layout{};
     Outcome closed = file->Close();
     file.reset();
-    if (!closed) return Finish(text::FlushFailed(shown, tempName, closed), true);
+    if (!closed) return Finish(text::FlushFailed(shown, WhereNow(), closed), true);
+    run_.stage = Stage::Emptied;
 
     Disposal disposal = Disposal::Recycled;
-    if (Outcome o = DeleteToRecycleBin(folder, tempName, id, disposal); !o)
-        return Finish(text::NotRecycled(shown, tempName, o), true);
+    if (Outcome o = DeleteToRecycleBin(folder, tempName, id, disposal); !o) return Failed(o);
+    // A shell may say yes and leave the file where it was (Wine, with the Recycle
+    // Bin's folders unwritable): what counts is that it left its folder.
+    if (const std::string still = WhereNow(); !still.empty())
+        return Finish(text::NotTaken(shown, still), true);
 
     const Verdict verdict = Judge(before, after);
     if (verdict.reach == Reach::Elsewhere) return Finish(text::Elsewhere(shown, verdict), true);
     if (facts.links > 1) return Finish(text::SharedNames(shown, facts.links - 1), false);
-    if (disposal == Disposal::DeletedForGood) return Finish(text::DeletedForGood(shown), false);
+    if (disposal != Disposal::Recycled) return Finish(text::DeletedForGood(shown, disposal), false);
     Finish(files_.DisplayName(state.SelectedFileName) + text::kDestroyed, false);
 }
 

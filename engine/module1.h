@@ -59,10 +59,31 @@ private:
         Outcome held = Fail(Fault::NotFound);
     };
 
+    // How far a run got: what a failure leaves behind.
+    enum class Stage : unsigned char {
+        Untouched,  // the file has its own name and content
+        Renamed,    // under its temporary name, content intact
+        Touched,    // overwriting has begun
+        Emptied,    // overwritten to its end and pushed to the disk
+    };
+    struct RunState {
+        Stage stage = Stage::Untouched;
+        std::string shown;      // the chosen name as the label shows it
+        std::string temporary;  // a<N>
+        Folder* folder = nullptr;
+        FileId id;
+    };
+
     void Run();
     void Finish(const std::string& message, bool failed);
+    // Words a failure by how far the run got.
+    void Failed(Outcome why);
+    // The temporary name when the chosen file still lies under it in the held
+    // folder; empty when it left (moved away, another file put there).
+    std::string WhereNow();
 
     Choice chosen_;
+    RunState run_;
 
     EngineWindow window_;
     Files& files_;

@@ -20,6 +20,8 @@ enum class Fault : std::uint8_t {
     TooLong,
     Unavailable,  // a drive or service that does not answer
     TooLarge,     // past the largest file the system lets this program write
+    ReadOnly,     // the volume is mounted read-only or write-protected
+    NotDurable,   // done, but the system could not push it to the disk
     Other,
 };
 

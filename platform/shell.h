@@ -11,7 +11,8 @@ namespace zk {
 // Where a file handed to the Recycle Bin went.
 enum class Disposal : unsigned char {
     Recycled,        // the Recycle Bin (the desktop Trash) holds it
-    DeletedForGood,  // the volume has no Recycle Bin: the file was deleted
+    DeletedForGood,  // the volume has no Recycle Bin and none can be made: the file was deleted
+    TrashRefused,    // the volume's Trash was another user's or a link: the file was deleted
 };
 
 class Shell {

@@ -10,8 +10,8 @@ Outcome ErrnoFault(int e) {
     case ENOENT: return Fail(Fault::NotFound, e);
     case EEXIST: return Fail(Fault::Exists, e);
     case EACCES:
-    case EPERM:
-    case EROFS: return Fail(Fault::Denied, e);
+    case EPERM: return Fail(Fault::Denied, e);
+    case EROFS: return Fail(Fault::ReadOnly, e);
     case ETXTBSY:
     case EBUSY: return Fail(Fault::Busy, e);
     // What open(2) says of a link refused, a pipe without reader, a socket or a

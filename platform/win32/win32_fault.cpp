@@ -10,8 +10,8 @@ Fault Kind(DWORD error) noexcept {
     case ERROR_PATH_NOT_FOUND: return Fault::NotFound;
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS: return Fault::Exists;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT: return Fault::Denied;
+    case ERROR_ACCESS_DENIED: return Fault::Denied;
+    case ERROR_WRITE_PROTECT: return Fault::ReadOnly;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return Fault::Busy;
     case ERROR_DISK_FULL:

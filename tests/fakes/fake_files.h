@@ -29,6 +29,12 @@ public:
     // Fault injected into the named operation ("folder", "inspect", "writable",
     // "rename", "unrename", "open", "length", "write", "flush", "where", "close").
     std::map<std::string, Outcome> faults;
+    // Outcome reported by the named operation after it was done ("rename", "unrename"):
+    // a rename made but not pushed to the disk.
+    std::map<std::string, Outcome> afterDone;
+    // Called with each log line before its operation runs: another program acting
+    // at that very moment.
+    std::function<void(const std::string& line)> meanwhile;
     int failWriteAt = -1;      // index of the write call that fails, counting from 0
     std::size_t partial = 0;   // bytes that the failing write still gets onto the file
     int writes = 0;
@@ -39,7 +45,10 @@ public:
     Layout before, after;
     std::vector<std::string> log;
     std::vector<std::string>* shared = nullptr;  // log into the window's list instead
-    void Note(std::string line) { (shared ? *shared : log).push_back(std::move(line)); }
+    void Note(std::string line) {
+        if (meanwhile) meanwhile(line);
+        (shared ? *shared : log).push_back(std::move(line));
+    }
 
     void Add(const std::string& path, std::string bytes, NodeKind kind = NodeKind::Regular) {
         nodes[path] = Node{kind, std::move(bytes), true, FileId{1, ++lastIndex_}};
@@ -123,6 +132,8 @@ public:
         files_.nodes[At(to)] = std::move(moved);
         renamed_ = true;
         lastTo_ = to;
+        if (auto it = files_.afterDone.find(back ? "unrename" : "rename"); it != files_.afterDone.end())
+            return it->second;
         return Outcome::Ok();
     }
     Outcome OpenForOverwrite(const std::string& name, const FileId& id,

@@ -149,7 +149,9 @@ public:
                                Disposal& how) override {
         recycled.push_back(folder.Path() + separator + name);
         how = disposal;
-        return recycles ? Outcome::Ok() : Fail(Fault::Other, 1223);
+        if (!recycles) return Fail(Fault::Other, 1223);
+        if (take) take(folder.Path() + separator + name);
+        return Outcome::Ok();
     }
     Outcome OpenWebAddress(const std::string& address) override {
         opened.push_back(address);
@@ -160,6 +162,8 @@ public:
     bool recycles = true;
     Disposal disposal = Disposal::Recycled;
     Outcome openResult;
+    // Takes the file away from its folder, as the Recycle Bin does (the rig's files).
+    std::function<void(const std::string& path)> take;
 };
 
 }  // namespace zk::fake

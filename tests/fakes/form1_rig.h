@@ -3,6 +3,7 @@
 // About window, on a drive and folder of the test's choice. Folder changes in Dir1
 // come back as its Change event, as a backend raises it.
 
+#include <map>
 #include <string>
 
 #include "main_window/form1.h"
@@ -28,6 +29,7 @@ struct Form1Rig {
     FakeFiles files;
     FakeShell shell;
     FakeAbout about{log};
+    std::map<std::string, std::string> taken;  // what the shell took away, by path
     Form1 form{Form1Controls{app, drive, dir, file, progress, label, frame, alire, detruit, quit,
                              placement},
                files, shell, about};
@@ -36,6 +38,10 @@ struct Form1Rig {
         : drive(driveName), dir(log, folder), file(log, folder) {
         dir.changed = [this] { form.Dispatch("Dir1", Event::Change); };
         files.shared = &log;
+        shell.take = [this](const std::string& path) {
+            taken[path] = files.Bytes(path);
+            files.nodes.erase(path);
+        };
     }
 };
 

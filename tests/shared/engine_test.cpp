@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
                                Disposal& how) override {
         if (Outcome o = FakeShell::DeleteToRecycleBin(folder, name, id, how); !o) return o;
+        if (throws) throw std::length_error("basic_string::_M_replace_aux");
+        if (keeps) return Outcome::Ok();  // says yes, takes nothing
         const std::string path = files_.Join(folder.Path(), name);
         fake::Node* node = nullptr;
         if (Outcome o = files_.Find(path, id, node); !o) return o;
@@ -33,6 +36,8 @@ public:
         return Outcome::Ok();
     }
     std::map<std::string, std::string> bin;
+    bool keeps = false;
+    bool throws = false;
 
 private:
     fake::FakeFiles& files_;
@@ -83,6 +88,8 @@ TEST(Destroy, OneByteFileGoesThroughEveryStepInOrder) {
         "max 1", "value 1", "write 0 1",
         "max 1", "value 1",
         "flush", "close",
+        // After the Recycle Bin: the file must have left its folder.
+        "inspect " + kA1,
         "File1 refresh",
         "ProgressBar1 hide",
         "Label1 caption rapport.doc a été détruit",
@@ -260,7 +267,7 @@ TEST(Destroy, ExistingTemporaryNameStopsAtTheRenameWithBothFilesIntact) {
     EXPECT_EQ(r.files.Bytes(kDoc), "abc");
     EXPECT_EQ(r.files.Bytes(kA1), "mine");
     EXPECT_TRUE(r.shell.recycled.empty());
-    EXPECT_EQ(r.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Exists)));
+    EXPECT_EQ(r.label.Caption(), text::NameTaken("rapport.doc", "a1"));
 }
 
 TEST(Destroy, AFileThatKeepsItsNameGetsItsAttributesBack) {
@@ -465,6 +472,81 @@ TEST(DestroyChosen, AFileThatCouldNotBeHeldAtItsClickIsNotTouched) {
     EXPECT_EQ(r.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Denied, 13)));
     EXPECT_EQ(r.files.Bytes(kDoc), "abc");
     EXPECT_EQ(r.m.state.RenameCounter, 0);
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+// Each state a run can stop in, with words true of where the file is then.
+TEST(DestroyPartly, EachStateIsWordedAsItIsOnDisk) {
+    const std::string kAway = "C:\\Docs\\ailleurs";
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> arrange;
+        std::string message;
+        const char* left;  // where the user's file is: "source", "temporary", "bin", "away"
+        bool spaces;       // its content is all spaces
+    };
+    const Case cases[] = {
+        {"renamed, the folder not pushed to the disk, then back under its name",
+         [](Rig& r) { r.files.afterDone["rename"] = Fail(Fault::NotDurable, 5); },
+         text::NotDestroyed("rapport.doc", Fail(Fault::NotDurable, 5)), "source", false},
+        {"renamed, not pushed to the disk, and the name back refused",
+         [](Rig& r) {
+             r.files.afterDone["rename"] = Fail(Fault::NotDurable, 5);
+             r.files.faults["unrename"] = Fail(Fault::Busy, 32);
+         },
+         text::LeftIntact("rapport.doc", "a1", Fail(Fault::NotDurable, 5)), "temporary", false},
+        {"back under its own name but not yet for sure on the disk",
+         [](Rig& r) {
+             r.files.faults["open"] = Fail(Fault::Denied, 5);
+             r.files.afterDone["unrename"] = Fail(Fault::NotDurable, 5);
+         },
+         text::NotDestroyed("rapport.doc", Fail(Fault::Denied, 5)), "source", false},
+        {"the Recycle Bin says yes and leaves the file",
+         [](Rig& r) { r.shell.keeps = true; },
+         text::NotTaken("rapport.doc", "a1"), "temporary", true},
+        {"the emptied file moved away and a stranger put under a1",
+         [&](Rig& r) {
+             r.files.meanwhile = [&r, kAway](const std::string& line) {
+                 if (line != "close") return;
+                 r.files.nodes[kAway] = r.files.nodes.at(kA1);
+                 r.files.Add(kA1, "stranger");
+             };
+         },
+         text::NotRecycled("rapport.doc", "", Fail(Fault::Changed)), "away", true},
+        {"the shell throws",
+         [](Rig& r) { r.shell.throws = true; },
+         text::NotRecycled("rapport.doc", "a1", Fail(Fault::Other)), "temporary", true},
+        {"the volume's Trash refused",
+         [](Rig& r) { r.shell.disposal = Disposal::TrashRefused; },
+         text::DeletedForGood("rapport.doc", Disposal::TrashRefused), "bin", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.files.Add(kDoc, "abc");
+        r.Select("rapport.doc");
+        c.arrange(r);
+        r.m.DestroySelectedFile();
+        EXPECT_EQ(r.label.Caption(), c.message);
+        const std::string left = c.left;
+        const std::string path = left == "source" ? kDoc : left == "temporary" ? kA1 : kAway;
+        const std::string bytes = left == "bin" ? r.shell.bin.at(kA1) : r.files.Bytes(path);
+        EXPECT_EQ(bytes, c.spaces ? "   " : "abc");
+        if (left != "source") EXPECT_FALSE(r.files.Has(kDoc));
+        if (left == "away") {
+            EXPECT_EQ(r.files.Bytes(kA1), "stranger");
+            // The stranger's name is not given as the user's file.
+            EXPECT_EQ(r.label.Caption().find("a1"), std::string::npos);
+        }
+        EXPECT_EQ(r.files.openFiles, 0);
+        EXPECT_EQ(r.app.pointer, Pointer::Default);
+        EXPECT_FALSE(r.app.inRun);
+    }
 }
 
 }  // namespace

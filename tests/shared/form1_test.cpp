@@ -285,7 +285,7 @@ TEST(Form1Panel, OuiClosesThePanelLetsEventsRunThenDestroys) {
     EXPECT_EQ(r.log[1], "doevents");
     EXPECT_EQ(r.log[2], "pointer 11");
     EXPECT_EQ(r.shell.recycled, std::vector<std::string>{"C:\\Docs\\a1"});
-    EXPECT_EQ(r.files.Bytes("C:\\Docs\\a1"), "   ");
+    EXPECT_EQ(r.taken.at("C:\\Docs\\a1"), "   ");
     EXPECT_EQ(r.label.Caption(), kDestroyedText);
 }
 

@@ -25,7 +25,7 @@ TEST(ErrnoFault, EachErrnoHasOneMeaningAndKeepsItsCode) {
         Fault fault;
     } cases[] = {
         {ENOENT, Fault::NotFound},     {EEXIST, Fault::Exists},       {EACCES, Fault::Denied},
-        {EPERM, Fault::Denied},        {EROFS, Fault::Denied},        {EBUSY, Fault::Busy},
+        {EPERM, Fault::Denied},        {EROFS, Fault::ReadOnly},        {EBUSY, Fault::Busy},
         {ETXTBSY, Fault::Busy},        {ELOOP, Fault::NotRegular},    {ENXIO, Fault::NotRegular},
         {EISDIR, Fault::NotRegular},   {ENOSPC, Fault::NoSpace},      {EDQUOT, Fault::NoSpace},
         {EIO, Fault::Io},              {EFBIG, Fault::TooLarge},      {ENAMETOOLONG, Fault::TooLong},

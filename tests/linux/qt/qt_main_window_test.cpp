@@ -6,6 +6,8 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "platform/linux/qt/main_window.h"
 #include "platform/linux/qt/widgets.h"
@@ -55,6 +57,7 @@ class MainWindowTest : public QObject {
     std::unique_ptr<fake::FakeFolders> folders_;
     std::unique_ptr<SlashFiles> files_;
     std::unique_ptr<fake::FakeShell> shell_;
+    std::map<std::string, std::string> taken_;  // what the shell took, by path
     std::unique_ptr<TestApp> app_;
     std::unique_ptr<MainWindow> main_;
 
@@ -96,6 +99,10 @@ private slots:
         files_->Add("/home/ann/docs/a.txt", "a");
         shell_ = std::make_unique<fake::FakeShell>();
         shell_->separator = '/';
+        shell_->take = [this](const std::string& path) {
+            taken_[path] = files_->Bytes(path);
+            files_->nodes.erase(path);
+        };
         app_ = std::make_unique<TestApp>();
         main_ = std::make_unique<MainWindow>(*app_, *files_, *shell_, *folders_);
         main_->Show();
@@ -177,7 +184,7 @@ private slots:
         QVERIFY(!Shown("Frame1"));
         QCOMPARE(app_->passes, 1);  // the window repainted without the panel first
         QVERIFY(!files_->Has("/home/ann/docs/rapport.doc"));
-        QCOMPARE(files_->Bytes("/home/ann/docs/a1"), std::string(20, ' '));
+        QCOMPARE(taken_.at("/home/ann/docs/a1"), std::string(20, ' '));
         QCOMPARE(shell_->recycled, std::vector<std::string>{"/home/ann/docs/a1"});
         QCOMPARE(Label1().Caption(), std::string("rapport.doc a été détruit"));
         QVERIFY(Label1().Visible());

@@ -22,7 +22,7 @@ TEST(FromError, EachCodeHasOneMeaningAndIsKept) {
     } cases[] = {
         {ERROR_FILE_NOT_FOUND, Fault::NotFound},     {ERROR_PATH_NOT_FOUND, Fault::NotFound},
         {ERROR_ALREADY_EXISTS, Fault::Exists},       {ERROR_FILE_EXISTS, Fault::Exists},
-        {ERROR_ACCESS_DENIED, Fault::Denied},        {ERROR_WRITE_PROTECT, Fault::Denied},
+        {ERROR_ACCESS_DENIED, Fault::Denied},        {ERROR_WRITE_PROTECT, Fault::ReadOnly},
         {ERROR_SHARING_VIOLATION, Fault::Busy},      {ERROR_LOCK_VIOLATION, Fault::Busy},
         {ERROR_DISK_FULL, Fault::NoSpace},           {ERROR_HANDLE_DISK_FULL, Fault::NoSpace},
         {ERROR_INVALID_NAME, Fault::BadName},        {ERROR_FILENAME_EXCED_RANGE, Fault::TooLong},
