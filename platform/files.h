@@ -91,7 +91,8 @@ public:
     virtual Outcome RestoreAttributes(const std::string& name, const FileId& id,
                                       std::uint32_t previous) = 0;
     // Never replaces: a taken target gives Fault::Exists. Made durable before it
-    // returns, so that a crash cannot bring the old name back.
+    // returns, so that a crash cannot bring the old name back; Fault::NotDurable
+    // when the rename was made but could not be pushed to the disk.
     virtual Outcome RenameNoReplace(const std::string& from, const std::string& to,
                                     const FileId& id) = 0;
     // Opens for writing without truncating and without following links.

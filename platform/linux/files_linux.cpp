@@ -267,7 +267,9 @@ Outcome LinuxFolder::RenameNoReplace(const std::string& from, const std::string&
         (void)MoveNoReplace(dir_, to, dir_, from);
         return Fail(Fault::Changed);
     }
-    return Sync();
+    // The name has changed whatever the disk keeps of it.
+    if (Outcome o = Sync(); !o) return Fail(Fault::NotDurable, o.code);
+    return Outcome::Ok();
 }
 
 Outcome LinuxFolder::OpenForOverwrite(const std::string& name, const FileId& id,

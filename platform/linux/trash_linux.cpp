@@ -2,7 +2,10 @@
 // folder's descriptor and on the chosen file's identity: no path is resolved
 // again between the user's click and the file's arrival in the Trash.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/linux/files_linux.h"
 #include "platform/linux/layout_linux.h"
@@ -36,14 +40,26 @@ bool SystemInternal(std::string_view type) {
     return false;
 }
 
-// A folder of ours below `at`, made when missing; never a link, never someone else's.
+// Why a volume has no Trash (Fault::Unavailable's code).
+constexpr int kNoTrashHere = EXDEV;   // none is there and none can be made
+constexpr int kTrashRefused = EPERM;  // the one there is another user's, or a link
+
+// A folder of ours below `at`, made when missing; never a link, never someone
+// else's: those are refused with kTrashRefused.
 Outcome PrivateFolder(int at, const char* name, Fd& out) {
     if (::mkdirat(at, name, 0700) != 0 && errno != EEXIST) return ErrnoFault(errno);
+    // Looked at before it is opened: another user's folder may not even open.
+    struct stat seen {};
+    if (::fstatat(at, name, &seen, AT_SYMLINK_NOFOLLOW) != 0) return ErrnoFault(errno);
+    if (!S_ISDIR(seen.st_mode) || seen.st_uid != ::geteuid()) return Fail(Fault::Denied, kTrashRefused);
     Fd d(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!d) return ErrnoFault(errno == ELOOP ? EACCES : errno);
+    if (!d) {
+        if (errno == ELOOP || errno == ENOTDIR) return Fail(Fault::Denied, kTrashRefused);
+        return ErrnoFault(errno);
+    }
     struct stat st {};
     if (::fstat(d.get(), &st) != 0) return ErrnoFault(errno);
-    if (st.st_uid != ::geteuid()) return Fail(Fault::Denied, EACCES);
+    if (st.st_uid != ::geteuid()) return Fail(Fault::Denied, kTrashRefused);
     out = std::move(d);
     return Outcome::Ok();
 }
@@ -77,11 +93,25 @@ Outcome Open(Fd& trash, Bin& bin) {
     return PrivateFolder(trash.get(), "info", bin.info);
 }
 
+// The home Trash; empty when no home is known. A relative XDG_DATA_HOME or HOME is
+// invalid (the base directory specification): ignored, the account's home taken.
 std::string HomeTrash() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
         return std::string(data) + "/Trash";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/") + "/.local/share/Trash";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h == '/') {
+        home = h;
+    } else {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && found->pw_dir[0] == '/')
+            home = found->pw_dir;
+    }
+    if (home.empty()) return {};
+    if (home.back() != '/') home.push_back('/');
+    return home + ".local/share/Trash";
 }
 
 std::string MountInfo() {
@@ -108,30 +138,102 @@ bool MountOf(int fd, dev_t dev, MountLine& mount) {
     return FindMount(table, dev, mount);
 }
 
+// The folder's place from its descriptor alone, for a system without /proc: ".."
+// after "..", each step's name found in its parent by identity. `top` gets the
+// highest of these folders on device `dev` (the volume's top), `topFd` it open.
+bool WalkUp(int dir, dev_t dev, std::string& path, std::string& top, Fd& topFd) {
+    Fd here(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!here) return false;
+    std::vector<std::string> names;  // from the folder up
+    std::size_t topLevel = 0;        // names above the top: names.size() - topLevel
+    bool onDev = true;
+    Fd highest;
+    for (int depth = 0; depth < 4096; ++depth) {
+        struct stat st {};
+        if (::fstat(here.get(), &st) != 0) return false;
+        if (onDev && st.st_dev == dev) {
+            topLevel = names.size();
+            highest = Fd(::dup(here.get()));
+        } else {
+            onDev = false;
+        }
+        Fd up(::openat(here.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat above {};
+        if (!up || ::fstat(up.get(), &above) != 0) return false;
+        if (above.st_dev == st.st_dev && above.st_ino == st.st_ino) {  // the root
+            std::string all;
+            for (auto it = names.rbegin(); it != names.rend(); ++it) all += "/" + *it;
+            path = all.empty() ? "/" : all;
+            std::string upper;
+            for (std::size_t i = names.size(); i > topLevel; --i) upper += "/" + names[i - 1];
+            top = upper.empty() ? "/" : upper;
+            if (!highest) return false;
+            topFd = std::move(highest);
+            return true;
+        }
+        DIR* listing = ::fdopendir(::dup(up.get()));
+        if (!listing) return false;
+        bool found = false;
+        while (const dirent* e = ::readdir(listing)) {
+            const std::string_view n = e->d_name;
+            if (n == "." || n == "..") continue;
+            // A mount point lists the inode under it, not the mounted folder's.
+            if (e->d_ino != st.st_ino && above.st_dev == st.st_dev) continue;
+            struct stat seen {};
+            if (::fstatat(up.get(), e->d_name, &seen, AT_SYMLINK_NOFOLLOW) == 0 &&
+                seen.st_dev == st.st_dev && seen.st_ino == st.st_ino) {
+                names.emplace_back(n);
+                found = true;
+                break;
+            }
+        }
+        ::closedir(listing);
+        if (!found) return false;
+        here = std::move(up);
+    }
+    return false;
+}
+
 // The Trash for the file open as fd, on device `dev`: the home one on the home's
 // volume, else the volume's own under its top folder. Fails with Unavailable when
 // the volume has none (system mounts, a btrfs subvolume that is not mounted on its own).
-Outcome FindBin(int fd, dev_t dev, Bin& bin) {
+Outcome FindBin(int fd, int dir, dev_t dev, Bin& bin) {
     // The home Trash's volume is that of its nearest folder that exists.
     const std::string home = HomeTrash();
-    std::string probe = home;
     struct stat st {};
-    while (::stat(probe.c_str(), &st) != 0 && probe.size() > 1)
-        probe.resize(std::max<std::size_t>(1, probe.rfind('/')));
-    if (st.st_dev == dev) {
-        Fd homeTrash;
-        if (Outcome o = MakePath(home, homeTrash); !o) return o.fault == Fault::Unavailable ? Fail(Fault::Other, o.code) : o;
-        return Open(homeTrash, bin);
+    if (!home.empty()) {
+        std::string probe = home;
+        while (::stat(probe.c_str(), &st) != 0 && probe.size() > 1) {
+            const std::size_t cut = probe.rfind('/');
+            probe.resize(cut == std::string::npos || cut == 0 ? 1 : cut);
+        }
+        if (st.st_dev == dev) {
+            Fd homeTrash;
+            if (Outcome o = MakePath(home, homeTrash); !o)
+                return o.fault == Fault::Unavailable ? Fail(Fault::Other, o.code) : o;
+            return Open(homeTrash, bin);
+        }
     }
 
+    Fd top;
     MountLine mount;
-    if (!MountOf(fd, dev, mount)) return Fail(Fault::Unavailable, EXDEV);
-    if (SystemInternal(mount.type)) return Fail(Fault::Unavailable, EXDEV);
-    Fd top(::open(mount.point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!top) return ErrnoFault(errno);
-    // A folder mounted over the point hides the volume: no Trash of its own there.
-    if (::fstat(top.get(), &st) != 0 || st.st_dev != dev) return Fail(Fault::Unavailable, EXDEV);
-    bin.top = mount.point;
+    if (MountOf(fd, dev, mount)) {
+        if (SystemInternal(mount.type)) return Fail(Fault::Unavailable, kNoTrashHere);
+        top = Fd(::open(mount.point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!top) return ErrnoFault(errno);
+        // A folder mounted over the point hides the volume: no Trash of its own there.
+        if (::fstat(top.get(), &st) != 0 || st.st_dev != dev)
+            return Fail(Fault::Unavailable, kNoTrashHere);
+        bin.top = mount.point;
+    } else {
+        // No mount table (no /proc): the volume's top is found by walking up.
+        struct statfs fs {};
+        if (::fstatfs(fd, &fs) == 0 &&
+            SystemInternal(KindName(static_cast<unsigned long>(fs.f_type), "")))
+            return Fail(Fault::Unavailable, kNoTrashHere);
+        std::string path;
+        if (!WalkUp(dir, dev, path, bin.top, top)) return Fail(Fault::Unavailable, kNoTrashHere);
+    }
     const std::string uid = std::to_string(::geteuid());
 
     // $top/.Trash, made by an administrator for every user: sticky, never a link.
@@ -142,7 +244,7 @@ Outcome FindBin(int fd, dev_t dev, Bin& bin) {
     }
     Fd own;
     if (Outcome o = PrivateFolder(top.get(), (".Trash-" + uid).c_str(), own); !o)
-        return Fail(Fault::Unavailable, o.code);
+        return Fail(Fault::Unavailable, o.code == kTrashRefused ? kTrashRefused : kNoTrashHere);
     return Open(own, bin);
 }
 
@@ -155,14 +257,29 @@ std::string Now() {
     return text;
 }
 
-// The folder's path as the system knows it now; the listed one if it cannot say.
-std::string WhereIs(const LinuxFolder& folder) {
+// The folder's path as the system knows it now: never the listed path when that
+// may name another folder by now.
+Outcome WhereIs(const LinuxFolder& folder, std::string& path) {
     char buffer[4096];
     const std::string proc = "/proc/self/fd/" + std::to_string(folder.Descriptor());
     const ssize_t n = ::readlink(proc.c_str(), buffer, sizeof buffer);
-    if (n > 0 && n < static_cast<ssize_t>(sizeof buffer) && buffer[0] == '/')
-        return std::string(buffer, static_cast<std::size_t>(n));
-    return folder.Path();
+    if (n > 0 && n < static_cast<ssize_t>(sizeof buffer) && buffer[0] == '/') {
+        path.assign(buffer, static_cast<std::size_t>(n));
+        return Outcome::Ok();
+    }
+    struct stat held {};
+    if (::fstat(folder.Descriptor(), &held) != 0) return ErrnoFault(errno);
+    std::string top;
+    Fd topFd;
+    if (WalkUp(folder.Descriptor(), held.st_dev, path, top, topFd)) return Outcome::Ok();
+    // Parents that cannot be read: the listed path, if it still leads here.
+    struct stat listed {};
+    if (::stat(folder.Path().c_str(), &listed) == 0 && listed.st_dev == held.st_dev &&
+        listed.st_ino == held.st_ino) {
+        path = folder.Path();
+        return Outcome::Ok();
+    }
+    return Fail(Fault::Changed);
 }
 
 Outcome WriteAll(int fd, const std::string& text) {
@@ -210,16 +327,17 @@ Outcome LinuxShell::DeleteToRecycleBin(Folder& held, const std::string& name, co
     const int dir = folder->Descriptor();
 
     Bin bin;
-    if (Outcome o = FindBin(file.get(), st.st_dev, bin); !o) {
+    if (Outcome o = FindBin(file.get(), dir, st.st_dev, bin); !o) {
         if (o.fault != Fault::Unavailable) return o;
         // No Trash on that volume: deleted for good, as the Windows shell does.
         if (::unlinkat(dir, name.c_str(), 0) != 0) return ErrnoFault(errno);
         (void)folder->Sync();
-        disposal = Disposal::DeletedForGood;
+        disposal = o.code == kTrashRefused ? Disposal::TrashRefused : Disposal::DeletedForGood;
         return Outcome::Ok();
     }
 
-    std::string path = WhereIs(*folder);
+    std::string path;
+    if (Outcome o = WhereIs(*folder, path); !o) return o;
     path.append(path.size() > 1 && path.back() == '/' ? "" : "/").append(name);
     if (!bin.top.empty()) {
         // Inside a volume's own Trash the path is told from the volume's top.

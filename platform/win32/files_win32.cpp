@@ -316,10 +316,12 @@ Outcome Win32Folder::RenameNoReplace(const std::string& from, const std::string&
     if (s < 0) return FromStatus(s);
     // NTFS logs the rename with the file's metadata, which the file's flush commits;
     // under Wine the folder's own flush is what writes the new name (fsync).
-    if (!FlushFileBuffers(h.get())) return FromLastError();
+    // Renamed from here on, whatever the flushes say.
+    if (!FlushFileBuffers(h.get())) return Fail(Fault::NotDurable, static_cast<int>(GetLastError()));
     if (flushable_ && !FlushFileBuffers(h_.get())) {
         const DWORD error = GetLastError();
-        if (error != ERROR_INVALID_FUNCTION && error != ERROR_ACCESS_DENIED) return FromError(error);
+        if (error != ERROR_INVALID_FUNCTION && error != ERROR_ACCESS_DENIED)
+            return Fail(Fault::NotDurable, static_cast<int>(error));
     }
     return Outcome::Ok();
 }

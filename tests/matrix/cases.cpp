@@ -1,6 +1,9 @@
 // The cases both builds run: a plain destruction for reference, the odd states a
 // folder can be in, and each step of the destruction made to fail in turn.
 
+#include <memory>
+#include <utility>
+
 #include "engine/messages.h"
 #include "tests/matrix/matrix.h"
 
@@ -21,6 +24,9 @@ LabelOf NotDestroyed(Fault f) {
 }
 LabelOf LeftAs(Fault f) {
     return [f](const Ctx& c) { return text::LeftAs(c.Shown(), c.Temp(), Fail(f)); };
+}
+LabelOf LeftIntact(Fault f) {
+    return [f](const Ctx& c) { return text::LeftIntact(c.Shown(), c.Temp(), Fail(f)); };
 }
 LabelOf FlushFailed(Fault f) {
     return [f](const Ctx& c) { return text::FlushFailed(c.Shown(), c.Temp(), Fail(f)); };
@@ -105,7 +111,8 @@ std::vector<Case> SharedCases() {
              });
              c.Destroy();
          }},
-        {"an a1 of the user's in the folder", Expect::Kept, NotDestroyed(Fault::Exists),
+        {"an a1 of the user's in the folder", Expect::Kept,
+         [](const Ctx& c) { return text::NameTaken(c.Shown(), c.Temp()); },
          [](Ctx& c) {
              sys::Put(c.In("a1"), Pattern("mon a1", 25));
              c.Chosen(kDoc, kBody);
@@ -150,7 +157,7 @@ std::vector<Case> SharedCases() {
         {"fails: rename, then restoring the mode", Expect::KeptWritable, NotDestroyed(Fault::Busy),
          Failing({Step::Rename, Step::Restore}, true)},
         {"fails: open", Expect::Kept, NotDestroyed(Fault::Denied), Failing({Step::Open})},
-        {"fails: open, then the rename back", Expect::LeftIntact, LeftAs(Fault::Denied),
+        {"fails: open, then the rename back", Expect::LeftIntact, LeftIntact(Fault::Denied),
          Failing({Step::Open, Step::RenameBack})},
         {"fails: length", Expect::Kept, NotDestroyed(Fault::Io), Failing({Step::Length})},
         {"fails: write at the start", Expect::Kept, NotDestroyed(Fault::Io), WriteFails(0)},
@@ -158,6 +165,39 @@ std::vector<Case> SharedCases() {
         {"fails: write of the last byte", Expect::LeftPartly, LeftAs(Fault::Io), WriteFails(last),
          last},
         {"fails: flush", Expect::LeftSpaces, FlushFailed(Fault::Io), Failing({Step::Flush})},
+        // Partial states: each worded as what is on the disk.
+        {"rename made, the folder not pushed to the disk", Expect::Kept,
+         NotDestroyed(Fault::NotDurable),
+         [](Ctx& c) {
+             c.Chosen(kDoc, kBody);
+             c.plan.renameNotDurable = true;
+             c.Standard();
+         }},
+        {"the Recycle Bin says yes and leaves the file", Expect::LeftSpaces,
+         [](const Ctx& c) { return text::NotTaken(c.Shown(), c.Temp()); },
+         [](Ctx& c) {
+             c.Chosen(kDoc, kBody);
+             c.plan.recycleKeeps = true;
+             c.Standard();
+         }},
+        // Moved away before the flush, and another program's file put under a1: the
+        // stranger is not touched and the label does not send the user to it.
+        {"emptied file moved away, a stranger put under its temporary name",
+         Expect::MovedSpaces,
+         [](const Ctx& c) { return text::NotRecycled(c.Shown(), "", Fail(Fault::Changed)); },
+         [](Ctx& c) {
+             c.Chosen(kDoc, kBody);
+             c.plan.beforeFlush = [&c, once = std::make_shared<bool>(true)] {
+                 if (!std::exchange(*once, false)) return;
+                 c.World([&] {
+                     if (!sys::Move(c.In(c.Temp()), c.In("ailleurs")))
+                         c.Skip("cannot move the file");
+                     sys::Put(c.In(c.Temp()), Pattern("etranger", 30));
+                 });
+             };
+             c.Standard();
+         },
+         0, "ailleurs"},
         {"fails: close", Expect::LeftSpaces, FlushFailed(Fault::Io), Failing({Step::Close})},
         {"fails: Recycle Bin (injected)", Expect::LeftSpaces, NotRecycled(),
          [](Ctx& c) {

@@ -191,6 +191,7 @@ std::string Describe(Expect expect, const std::string& temp, std::int64_t spaces
     case Expect::LeftSpaces: return "left as " + temp + ", " + ContentText(length, length);
     case Expect::Trashed: return "in the Trash as " + temp + ", " + ContentText(length, length);
     case Expect::Gone: return "gone, not in the Trash";
+    case Expect::MovedSpaces: return "moved, " + ContentText(0, length);
     }
     return "?";
 }
@@ -388,7 +389,12 @@ Ctx::Result Ctx::Finish() {
 
     std::string why;
     r.outcome = Observe(now, why);
-    r.expected = Describe(case_.expect, Temp(), case_.spaces, chosenRef_.size);
+    // The move is the world's doing, after the overwrite: from then on the file
+    // must stay as it was.
+    r.expected = case_.expect == Expect::MovedSpaces
+                     ? "moved to " + Printable(sys::Key(In(browsed_, case_.movedTo))) + ", " +
+                           ContentText(0, chosenRef_.size)
+                     : Describe(case_.expect, Temp(), case_.spaces, chosenRef_.size);
     if (r.outcome != r.expected) why += "expected " + r.expected + "; ";
     const std::string label = case_.label(*this);
     if (r.label != label) why += "expected label [" + Printable(label) + "]; ";

@@ -65,6 +65,9 @@ struct FaultPlan {
     std::set<Step> fail;
     std::int64_t writeLimit = 0;         // Write: bytes from the start that still get written
     bool recycleFails = false;
+    bool recycleKeeps = false;           // the shell says yes and leaves the file
+    bool renameNotDurable = false;       // the first rename is made, then not pushed to the disk
+    std::function<void()> beforeFlush;   // another program acts right before the flush
     std::set<std::string> unreadable;    // folders whose listing fails
     std::set<std::string> deadDrives;    // drives whose folder cannot be found
 };
@@ -122,6 +125,7 @@ enum class Expect : std::uint8_t {
     LeftSpaces,   // under the temporary name, all spaces
     Trashed,      // in the Trash under the temporary name, all spaces
     Gone,         // neither in its folder nor in the Trash; it was all spaces when handed over
+    MovedSpaces,  // emptied, then moved by another program to `movedTo` in the browsed folder
 };
 
 class Ctx;
@@ -132,6 +136,7 @@ struct Case {
     std::function<std::string(const Ctx&)> label;  // the status text it must end with
     std::function<void(Ctx&)> run;                 // builds the sandbox and drives the window
     std::int64_t spaces = 0;                       // LeftPartly
+    std::string movedTo = {};                      // MovedSpaces
 };
 
 struct Skipped {

@@ -44,6 +44,7 @@ public:
         return FaultOf(Step::Write);
     }
     Outcome Flush() override {
+        if (plan_.beforeFlush) plan_.beforeFlush();
         if (Fails(Step::Flush)) return FaultOf(Step::Flush);
         return real_->Flush();
     }
@@ -88,7 +89,9 @@ public:
         // The engine renames at most twice: to the temporary name, and back.
         const Step step = renames_++ == 0 ? Step::Rename : Step::RenameBack;
         if (Fails(step)) return FaultOf(step);
-        return real_->RenameNoReplace(from, to, id);
+        const Outcome o = real_->RenameNoReplace(from, to, id);
+        if (o && step == Step::Rename && plan_.renameNotDurable) return Fail(Fault::NotDurable, 5);
+        return o;
     }
     Outcome OpenForOverwrite(const std::string& name, const FileId& id,
                              std::unique_ptr<OpenFile>& file) override {
@@ -133,6 +136,7 @@ public:
                                Disposal& disposal) override {
         handed = sys::Read(folder.Path() + files_.Separator() + name);
         if (plan_.recycleFails) return Fail(Fault::Denied, 5);
+        if (plan_.recycleKeeps) return Outcome::Ok();
         auto* faulty = dynamic_cast<FaultFolder*>(&folder);
         return real_.DeleteToRecycleBin(faulty ? faulty->Real() : folder, name, id, disposal);
     }

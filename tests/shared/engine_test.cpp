@@ -537,7 +537,9 @@ TEST(DestroyPartly, EachStateIsWordedAsItIsOnDisk) {
         const std::string path = left == "source" ? kDoc : left == "temporary" ? kA1 : kAway;
         const std::string bytes = left == "bin" ? r.shell.bin.at(kA1) : r.files.Bytes(path);
         EXPECT_EQ(bytes, c.spaces ? "   " : "abc");
-        if (left != "source") EXPECT_FALSE(r.files.Has(kDoc));
+        if (left != "source") {
+            EXPECT_FALSE(r.files.Has(kDoc));
+        }
         if (left == "away") {
             EXPECT_EQ(r.files.Bytes(kA1), "stranger");
             // The stranger's name is not given as the user's file.

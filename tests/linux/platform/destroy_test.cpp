@@ -105,7 +105,7 @@ TEST_F(Destroy, AnExistingA1StopsItAtTheRenameWithBothFilesIntact) {
     Engine e;
 
     e.Destroy(f.path, "rapport.doc");
-    EXPECT_EQ(e.label.Caption(), text::NotDestroyed("rapport.doc", Fail(Fault::Exists)));
+    EXPECT_EQ(e.label.Caption(), text::NameTaken("rapport.doc", "a1"));
     EXPECT_EQ(test::Get(f / "a1"), "the user's own a1");
     EXPECT_EQ(test::Get(f / "rapport.doc"), "secret");
     EXPECT_EQ(test::Mode(f / "rapport.doc"), 0444u);  // the mode it had, not the writable one
