@@ -180,18 +180,18 @@ std::vector<Case> SharedCases() {
              c.plan.recycleKeeps = true;
              c.Standard();
          }},
-        // Moved away before the flush, and another program's file put under a1: the
+        // Emptied, then moved away and another program's file put under a1: the
         // stranger is not touched and the label does not send the user to it.
         {"emptied file moved away, a stranger put under its temporary name",
          Expect::MovedSpaces,
          [](const Ctx& c) { return text::NotRecycled(c.Shown(), "", Fail(Fault::Changed)); },
          [](Ctx& c) {
              c.Chosen(kDoc, kBody);
-             c.plan.beforeFlush = [&c, once = std::make_shared<bool>(true)] {
+             c.plan.beforeRecycle = [&c, once = std::make_shared<bool>(true)] {
                  if (!std::exchange(*once, false)) return;
+                 // Inside the run: a failure here is noted, never thrown through it.
                  c.World([&] {
-                     if (!sys::Move(c.In(c.Temp()), c.In("ailleurs")))
-                         c.Skip("cannot move the file");
+                     if (!sys::Move(c.In(c.Temp()), c.In("ailleurs"))) c.Note("cannot move the file");
                      sys::Put(c.In(c.Temp()), Pattern("etranger", 30));
                  });
              };

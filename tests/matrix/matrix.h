@@ -67,7 +67,7 @@ struct FaultPlan {
     bool recycleFails = false;
     bool recycleKeeps = false;           // the shell says yes and leaves the file
     bool renameNotDurable = false;       // the first rename is made, then not pushed to the disk
-    std::function<void()> beforeFlush;   // another program acts right before the flush
+    std::function<void()> beforeRecycle; // another program acts right before the Recycle Bin
     std::set<std::string> unreadable;    // folders whose listing fails
     std::set<std::string> deadDrives;    // drives whose folder cannot be found
 };

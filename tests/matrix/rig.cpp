@@ -44,7 +44,6 @@ public:
         return FaultOf(Step::Write);
     }
     Outcome Flush() override {
-        if (plan_.beforeFlush) plan_.beforeFlush();
         if (Fails(Step::Flush)) return FaultOf(Step::Flush);
         return real_->Flush();
     }
@@ -134,6 +133,7 @@ public:
 
     Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
                                Disposal& disposal) override {
+        if (plan_.beforeRecycle) plan_.beforeRecycle();
         handed = sys::Read(folder.Path() + files_.Separator() + name);
         if (plan_.recycleFails) return Fail(Fault::Denied, 5);
         if (plan_.recycleKeeps) return Outcome::Ok();

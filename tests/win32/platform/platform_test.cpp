@@ -334,7 +334,8 @@ TEST_F(Win32Platform, RenameThatCannotHappenLeavesEveryFileAsItWas) {
         r.Destroy(f.path, "doc.txt");
         holder.Close();
 
-        EXPECT_EQ(r.label.Caption(), text::NotDestroyed("doc.txt", Fail(c.fault)));
+        EXPECT_EQ(r.label.Caption(), c.a1Taken ? text::NameTaken("doc.txt", "a1")
+                                               : text::NotDestroyed("doc.txt", Fail(c.fault)));
         EXPECT_EQ(r.app.beeps, 1);
         EXPECT_EQ(Get(f / "doc.txt"), "secret");
         EXPECT_EQ(GetFileAttributesA((f / "doc.txt").c_str()) & ~FILE_ATTRIBUTE_ARCHIVE, kept);
