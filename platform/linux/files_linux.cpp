@@ -260,6 +260,7 @@ Outcome LinuxFolder::RenameNoReplace(const std::string& from, const std::string&
     struct stat st {};
     if (Outcome o = Held(from, id, raw, st); !o) return o;
     Fd held(raw);
+    if (g_betweenLookAndMove) g_betweenLookAndMove(from);
     if (Outcome o = MoveNoReplace(dir_, from, dir_, to); !o) return o;
     // Swapped between the look and the move: put back what was moved, untouched.
     FileId now;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/files.h"
@@ -55,6 +56,10 @@ public:
 // itself), with the birth time where the file system keeps one.
 Outcome FileIdentity(int dir, const char* name, int flags, FileId& id,
                      std::uint32_t* links = nullptr, bool* regular = nullptr);
+
+// Runs between the look at a name and its move (the rename, the Trash), where
+// another program could swap the file: a test puts the swap there. Empty otherwise.
+inline std::function<void(const std::string& name)> g_betweenLookAndMove;
 
 // Moves from (in fromDir) to to (in toDir) and never replaces a taken name: by
 // RENAME_NOREPLACE, else a hard link then unlink, else a look then a rename on

@@ -371,6 +371,7 @@ Outcome LinuxShell::DeleteToRecycleBin(Folder& held, const std::string& name, co
         return o;
     }
 
+    if (g_betweenLookAndMove) g_betweenLookAndMove(name);
     if (o = MoveNoReplace(dir, name, bin.files.get(), entry); !o) {
         dropInfo();
         return o.code == EXDEV ? Fail(Fault::Unavailable, EXDEV) : o;

@@ -16,7 +16,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/linux/files_linux.h"
 #include "platform/linux/shell_linux.h"
 #include "tests/linux/platform/support.h"
 
@@ -224,6 +226,48 @@ TEST_F(Swapped, A1ReplacedBeforeTheTrashIsRefusedAndTheStrangerStays) {
     EXPECT_EQ(test::Get(s.Dir() + "/a1"), "a stranger's a1");
     EXPECT_TRUE(Trash::Entries().empty());
     EXPECT_TRUE(test::Names(Trash::Dir() + "/files").empty());
+}
+
+// The file swapped for a stranger exactly between the look at its name and the move,
+// in the rename and in the Trash step: the identity taken after the move sees it,
+// the stranger goes back under its name, the chosen file stays where it was put.
+TEST_F(Swapped, ASwapBetweenTheLookAndTheMoveIsUndone) {
+    struct Case {
+        const char* what;
+        std::function<Outcome(zk::Folder&, const FileId&)> step;
+    };
+    const Case cases[] = {
+        {"rename", [](zk::Folder& f, const FileId& id) { return f.RenameNoReplace("notes.txt", "a1", id); }},
+        {"Trash",
+         [](zk::Folder& f, const FileId& id) {
+             linuxfs::LinuxShell shell;
+             Disposal disposal = Disposal::Recycled;
+             return shell.DeleteToRecycleBin(f, "notes.txt", id, disposal);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trash::Clear();
+        Sandbox s;
+        auto held = test::Hold(s.Dir());
+        ASSERT_TRUE(held);
+        const FileId id = test::Facts(*held, "notes.txt").id;
+        int swaps = 0;
+        linuxfs::g_betweenLookAndMove = [&](const std::string& name) {
+            if (name != "notes.txt" || swaps++ > 0) return;
+            Must(::rename((s.Dir() + "/notes.txt").c_str(), (s.Dir() + "/moved.txt").c_str()), "rename");
+            test::Put(s.Dir() + "/notes.txt", "a stranger", 0444);
+        };
+        const Outcome o = c.step(*held, id);
+        linuxfs::g_betweenLookAndMove = nullptr;
+        EXPECT_EQ(swaps, 1);
+        EXPECT_EQ(o.fault, Fault::Changed);
+        EXPECT_EQ(test::Get(s.Dir() + "/notes.txt"), "a stranger");
+        EXPECT_EQ(test::Get(s.Dir() + "/moved.txt"), kSecret);
+        EXPECT_EQ(test::Names(s.Dir()), (std::vector<std::string>{"autre.txt", "moved.txt", "notes.txt"}));
+        EXPECT_TRUE(Trash::Entries().empty());
+        EXPECT_TRUE(test::Names(Trash::Dir() + "/files").empty());
+    }
 }
 
 // The folder is swapped for a link and back as fast as can be while the steps run:
