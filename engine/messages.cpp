@@ -12,15 +12,15 @@ std::string Cause(Outcome o) {
     case Fault::Denied: return "accès refusé";
     case Fault::Busy: return "fichier utilisé par un autre programme";
     case Fault::NotRegular: return "ce n'est pas un fichier ordinaire";
-    case Fault::Changed: return "le fichier a été remplacé pendant l'opération";
+    case Fault::Changed: return "fichier remplacé entre-temps";
     case Fault::NoSpace: return "disque plein";
     case Fault::Io: return "erreur du périphérique";
     case Fault::BadName: return "nom impossible à transmettre au système";
     case Fault::TooLong: return "chemin trop long";
     case Fault::Unavailable: return "périphérique non disponible";
-    case Fault::TooLarge: return "taille de fichier limitée par le système";
+    case Fault::TooLarge: return "taille limitée par le système";
     case Fault::ReadOnly: return "volume en lecture seule";
-    case Fault::NotDurable: return "le dossier n'a pas pu être écrit sur le disque";
+    case Fault::NotDurable: return "dossier non écrit sur le disque";
     case Fault::Other: break;
     }
     return "erreur " + std::to_string(o.code);
@@ -43,7 +43,7 @@ namespace {
 
 // Where the file is now, as the end of a text.
 std::string Remains(const std::string& temporary, const char* how = "") {
-    if (temporary.empty()) return "il a été déplacé pendant l'opération";
+    if (temporary.empty()) return "il a été déplacé entre-temps";
     return std::string("il reste ") + how + "sous le nom " + temporary;
 }
 
@@ -58,15 +58,13 @@ std::string LeftAs(const std::string& name, const std::string& temporary, Outcom
 }
 
 std::string FlushFailed(const std::string& name, const std::string& temporary, Outcome why) {
-    return name + " : l'écriture sur le disque n'est pas garantie (" + Cause(why) + ") ; " +
-           Remains(temporary);
+    return name + " : écriture sur le disque non garantie (" + Cause(why) + ") ; " + Remains(temporary);
 }
 
 std::string NotRecycled(const std::string& name, const std::string& temporary, Outcome why) {
     // Refused by the Trash's own folders, not by the file's.
     const std::string cause = why.fault == Fault::Denied ? "corbeille fermée en écriture" : Cause(why);
-    return name + " a été vidé mais n'a pas pu aller dans la corbeille (" + cause + ") ; " +
-           Remains(temporary);
+    return name + " a été vidé mais pas mis à la corbeille (" + cause + ") ; " + Remains(temporary);
 }
 
 std::string NotTaken(const std::string& name, const std::string& temporary) {

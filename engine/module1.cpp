@@ -8,6 +8,7 @@
 
 #include "engine/messages.h"
 #include "engine/verdict.h"
+#include "forms/text_fit.h"
 
 namespace zk {
 
@@ -53,7 +54,8 @@ void Module1::Finish(const std::string& message, bool failed) {
     w.File1.Refresh();
     w.ProgressBar1.SetVisible(false);
     if (failed) w.app.Beep();
-    w.Label1.SetCaption(message);
+    // Every text holds the name as shown: a long one gives way, the words never.
+    w.Label1.SetCaption(FitName(message, run_.shown, kStatusLabel));
     w.Label1.SetVisible(true);
     w.app.SetPointer(Pointer::Default);
 }
@@ -107,7 +109,7 @@ void Module1::Run() {
     auto& w = window_;
     const std::string name = w.File1.FileName();
     if (name.empty()) return Finish(text::kChooseFile, true);
-    const std::string shown = files_.DisplayName(name);
+    const std::string shown = VisibleName(files_.DisplayName(name));
     run_.shown = shown;
     // Selected some other way than by a click: nothing was held for it.
     if (name != chosen_.name) return Finish(text::NotDestroyed(shown, Fail(Fault::Changed)), true);
@@ -236,7 +238,8 @@ void Module1::Run() {
     if (verdict.reach == Reach::Elsewhere) return Finish(text::Elsewhere(shown, verdict), true);
     if (facts.links > 1) return Finish(text::SharedNames(shown, facts.links - 1), false);
     if (disposal != Disposal::Recycled) return Finish(text::DeletedForGood(shown, disposal), false);
-    Finish(files_.DisplayName(state.SelectedFileName) + text::kDestroyed, false);
+    run_.shown = VisibleName(files_.DisplayName(state.SelectedFileName));
+    Finish(run_.shown + text::kDestroyed, false);
 }
 
 }  // namespace zk

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/messages.h"
+#include "forms/text_fit.h"
 #include "tests/matrix/matrix.h"
 
 namespace zk::matrix {
@@ -323,7 +324,9 @@ void Ctx::Standard() {
     Destroy();
 }
 
-std::string Ctx::Shown() const { return rig_ ? rig_->realFiles->DisplayName(clicked_) : clicked_; }
+std::string Ctx::Shown() const {
+    return VisibleName(rig_ ? rig_->realFiles->DisplayName(clicked_) : clicked_);
+}
 
 std::string Ctx::Temp() const { return "a" + std::to_string(counter + 1); }
 
@@ -396,7 +399,8 @@ Ctx::Result Ctx::Finish() {
                            ContentText(0, chosenRef_.size)
                      : Describe(case_.expect, Temp(), case_.spaces, chosenRef_.size);
     if (r.outcome != r.expected) why += "expected " + r.expected + "; ";
-    const std::string label = case_.label(*this);
+    // A long name gives way in the label as the engine shortens it.
+    const std::string label = FitName(case_.label(*this), Shown(), kStatusLabel);
     if (r.label != label) why += "expected label [" + Printable(label) + "]; ";
     for (const std::string& w : outside_changes_.what) why += w + "; ";
     if (rig_) {

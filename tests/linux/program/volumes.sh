@@ -125,7 +125,7 @@ ok "btrfs: the file is a1 of spaces in the volume's Trash, the home Trash is unt
 open_folder "$cow" "$desk" bureau
 open_folder "$desk" "$ram" memoire
 destroy "$ram" secret.txt \
-  "secret.txt a été détruit et supprimé définitivement (pas de corbeille sur ce volume)" 0
+  "secret.txt a été détruit et supprimé définitivement (aucune corbeille possible sur ce volume)" 0
 ok "tmpfs: Label1 says the file was deleted for good, no beep"
 holds "$ram"
 [ -z "$(find "$root" "$cow" "$ram" -name a2 2>/dev/null)" ] || fail "an a2 is left: $(find "$root" -name a2)"

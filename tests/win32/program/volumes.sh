@@ -78,7 +78,7 @@ printf '%s\t%s\n' \
   hidden "" \
   cow "compte.txt a été vidé, mais btrfs écrit ailleurs : l'ancien contenu peut rester sur le disque" \
   ram "secret.txt a été détruit" \
-  forgood "secret.txt a été détruit et supprimé définitivement (pas de corbeille sur ce volume)" \
+  forgood "secret.txt a été détruit et supprimé définitivement (aucune corbeille possible sur ce volume)" \
   > "$work/expected/list.txt"
 
 start_x wm || exit 1
