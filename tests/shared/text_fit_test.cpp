@@ -4,54 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/messages.h"
 #include "forms/text_fit.h"
 #include "main_window/form1.h"
+#include "tests/fakes/long_messages.h"
 
 namespace zk {
 namespace {
-
-std::string Repeat(const std::string& unit, std::size_t bytes) {
-    std::string s;
-    while (s.size() + unit.size() <= bytes) s += unit;
-    return s;
-}
-
-// The engine's texts, each built around a name.
-std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>> Messages() {
-    std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>> all;
-    for (Fault f : {Fault::NotFound, Fault::Exists, Fault::Denied, Fault::Busy, Fault::NotRegular,
-                    Fault::Changed, Fault::NoSpace, Fault::Io, Fault::BadName, Fault::TooLong,
-                    Fault::Unavailable, Fault::TooLarge, Fault::ReadOnly, Fault::NotDurable, Fault::Other}) {
-        const Outcome o = Fail(f, 2147483647);
-        const std::string n = std::to_string(static_cast<int>(f));
-        all.push_back({"NotDestroyed " + n, [o](const std::string& s) { return text::NotDestroyed(s, o); }});
-        all.push_back({"LeftIntact " + n, [o](const std::string& s) { return text::LeftIntact(s, "a32767", o); }});
-        all.push_back({"LeftAs " + n, [o](const std::string& s) { return text::LeftAs(s, "a32767", o); }});
-        all.push_back({"LeftAs moved " + n, [o](const std::string& s) { return text::LeftAs(s, "", o); }});
-        all.push_back({"FlushFailed " + n, [o](const std::string& s) { return text::FlushFailed(s, "a32767", o); }});
-        all.push_back({"NotRecycled " + n, [o](const std::string& s) { return text::NotRecycled(s, "a32767", o); }});
-        all.push_back({"NotRecycled moved " + n, [o](const std::string& s) { return text::NotRecycled(s, "", o); }});
-    }
-    all.push_back({"NameTaken", [](const std::string& s) { return text::NameTaken(s, "a32767"); }});
-    all.push_back({"NotTaken", [](const std::string& s) { return text::NotTaken(s, "a32767"); }});
-    all.push_back({"StillGrowing", [](const std::string& s) { return text::StillGrowing(s, "a32767"); }});
-    for (Why w : {Why::CopyOnWrite, Why::Shared, Why::Encoded, Why::Journal, Why::Inline, Why::Moved}) {
-        const Verdict v{Reach::Elsewhere, w, "bcachefs"};
-        all.push_back({"Elsewhere " + std::to_string(static_cast<int>(w)),
-                       [v](const std::string& s) { return text::Elsewhere(s, v); }});
-    }
-    for (Disposal d : {Disposal::DeletedForGood, Disposal::TrashRefused})
-        all.push_back({"DeletedForGood " + std::to_string(static_cast<int>(d)),
-                       [d](const std::string& s) { return text::DeletedForGood(s, d); }});
-    all.push_back({"SharedNames", [](const std::string& s) { return text::SharedNames(s, 65000); }});
-    all.push_back({"Destroyed", [](const std::string& s) { return s + text::kDestroyed; }});
-    return all;
-}
 
 TEST(TextFit, TheBudgetIsTheStatusLabelOfTheDesign) {
     const ControlDesign& label = *Form1Design().Find("Label1");
@@ -60,17 +21,8 @@ TEST(TextFit, TheBudgetIsTheStatusLabelOfTheDesign) {
 }
 
 TEST(TextFit, EveryMessageFitsWithALongNameAndKeepsItsWords) {
-    const std::vector<std::pair<std::string, std::string>> names = {
-        {"wide letters", Repeat("W", 255)},
-        {"narrow letters", Repeat("i", 255)},
-        {"accented letters", Repeat("é", 255)},
-        {"ideographs", Repeat("中", 255)},
-        {"words", Repeat("mot ", 255)},
-        {"one long word among short ones", "a " + Repeat("M", 250) + " b"},
-        {"short", "rapport.doc"},
-    };
-    for (const auto& [kind, name] : names) {
-        for (const auto& [what, make] : Messages()) {
+    for (const auto& [kind, name] : fake::LongNames()) {
+        for (const auto& [what, make] : fake::NameMessages()) {
             SCOPED_TRACE(kind + ", " + what);
             const std::string full = make(name);
             const std::size_t at = full.find(name);

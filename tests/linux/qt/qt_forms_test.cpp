@@ -2,6 +2,7 @@
 // folder tree, every event written down by a recorder instead of the handlers.
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -9,10 +10,14 @@
 #include <QTest>
 #include <QWindow>
 
+#include <vector>
+
+#include "forms/text_fit.h"
 #include "main_window/form1.h"
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/text_lines.h"
 #include "platform/linux/qt/widgets.h"
+#include "tests/fakes/long_messages.h"
 #include "tests/linux/qt/qt_harness.h"
 
 using namespace zk;
@@ -265,6 +270,36 @@ private slots:
         // A third line is cut off at the label's height: nothing below row 308 changes.
         QCOMPARE(img.copy(40, 309, 401, 20), bare.copy(40, 309, 401, 20));
         QVERIFY(img.copy(40, 272, 401, 37) != bare.copy(40, 272, 401, 37));
+    }
+
+    // The label's font draws no character wider than the shared budget gives it, and
+    // every engine text fitted to that budget takes at most two lines of the label.
+    void labelHoldsTheTextBudget() {
+        const QFontMetricsF metrics(DesignFont(Form1Design(), *Form1Design().Find("Label1")));
+        std::vector<char32_t> points;
+        for (char32_t c = 0x20; c < 0x7F; ++c) points.push_back(c);
+        for (char32_t c = 0xA0; c <= 0xFF; ++c) points.push_back(c);
+        points.push_back(0x2026);
+        points.push_back(0x4E2D);
+        points.push_back(0xFFFD);
+        for (const char32_t c : points) {
+            const double real = metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+            if (real > BudgetWidth(c)) QFAIL(qPrintable(QStringLiteral("U+%1 draws %2 px, budget %3")
+                                                            .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                                            .arg(real)
+                                                            .arg(BudgetWidth(c))));
+        }
+        Label& l1 = form_->LabelNamed("Label1");
+        l1.SetVisible(true);
+        for (const auto& [kind, name] : fake::LongNames())
+            for (const auto& [what, make] : fake::NameMessages()) {
+                l1.SetCaption(FitName(make(name), name, kStatusLabel));
+                const QStringList lines = form_->Painted("Label1")->Lines();
+                const QString where = QString::fromStdString(kind + ", " + what);
+                QVERIFY2(lines.size() <= 2, qPrintable(where + ": " + lines.join(QLatin1Char('|'))));
+                for (const QString& line : lines)
+                    QVERIFY2(metrics.horizontalAdvance(line) <= 401, qPrintable(where + ": " + line));
+            }
     }
 
     void labelCentresItsLines() {
