@@ -79,15 +79,20 @@ int BudgetWidth(std::string_view utf8) {
 
 int BudgetLines(std::string_view utf8, const TextBudget& budget) {
     // As the labels break a paragraph: blanks that open it stay on the first line; a
-    // word goes on the line when the line, blanks between included, still fits.
+    // word goes on the line when the line, blanks between included, still fits with a
+    // blank to spare. Windows' DrawText never breaks before a closing or separating
+    // mark (":", ";", ",", "!", ")", ...), blank or not (Unicode's line breaking): such a
+    // word stays with the one before it.
+    const int width = budget.width - BudgetWidth(U' ');
+    auto glued = [](char c) { return std::string_view(":;,.!?)]}/").find(c) != std::string_view::npos; };
     int lines = 0;
     std::size_t start = 0;
     while (start <= utf8.size()) {
         const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
         const std::string_view para = utf8.substr(start, end - start);
         ++lines;
-        int line = 0;      // width of the line up to its last word
-        int pending = 0;   // blanks after that word
+        int line = 0;     // width of the line up to its last piece
+        int pending = 0;  // blanks after that piece
         bool empty = true;
         std::size_t i = 0;
         while (i < para.size() && para[i] == ' ') pending += BudgetWidth(U' '), ++i;
@@ -97,15 +102,30 @@ int BudgetLines(std::string_view utf8, const TextBudget& budget) {
             empty = false;
         }
         while (i < para.size()) {
+            // A piece: a word, and the words glued to it with their blanks.
+            int piece = 0;
             std::size_t j = i;
-            while (j < para.size() && para[j] != ' ') ++j;
-            const int word = BudgetWidth(para.substr(i, j - i));
-            if (word > budget.width) return budget.lines + 1;  // clipped, whatever the line
-            if (!empty && line + pending + word > budget.width) {
+            while (true) {
+                std::size_t k = j;
+                while (k < para.size() && para[k] != ' ') ++k;
+                piece += BudgetWidth(para.substr(j, k - j));
+                std::size_t next = k;
+                int blanks = 0;
+                while (next < para.size() && para[next] == ' ') blanks += BudgetWidth(U' '), ++next;
+                j = k;
+                if (next < para.size() && glued(para[next])) {
+                    piece += blanks;
+                    j = next;
+                    continue;
+                }
+                break;
+            }
+            if (piece > width) return budget.lines + 1;  // clipped, whatever the line
+            if (!empty && line + pending + piece > width) {
                 ++lines;
-                line = word;
+                line = piece;
             } else {
-                line += pending + word;
+                line += pending + piece;
             }
             empty = false;
             pending = 0;

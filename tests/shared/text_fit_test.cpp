@@ -63,7 +63,7 @@ TEST(TextFit, ControlCharactersInANameAreShownAsMarks) {
 }
 
 TEST(TextFit, LinesAreCountedAsTheLabelsBreakThem) {
-    const TextBudget b{50, 2};
+    const TextBudget b{54, 2};  // 50 px, and a blank to spare
     const struct {
         const char* text;
         int lines;
@@ -74,6 +74,9 @@ TEST(TextFit, LinesAreCountedAsTheLabelsBreakThem) {
         {"aaaaaaaa", 3},            // one word wider than a line: clipped
         {"aa\naa", 2},              // a line end
         {"          aaaaa", 2},     // the opening blanks stay on the first line
+        {"aaa aa", 1},              // 21 + 4 + 14
+        {"aaaaa ; a", 2},           // ";" stays with "aaaaa": 35 + 4 + 4 wide, then "a"
+        {"aaaaaaa ;", 3},           // and makes one piece too wide for a line
     };
     for (const auto& c : cases) EXPECT_EQ(BudgetLines(c.text, b), c.lines) << c.text;
 }

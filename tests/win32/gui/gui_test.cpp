@@ -18,6 +18,7 @@
 #include "about_window/frm_about.h"
 #include "forms/controls.h"
 #include "forms/strokes.h"
+#include "forms/text_fit.h"
 #include "main_window/form1.h"
 #include "platform/system.h"
 #include "platform/win32/gui/application_win32.h"
@@ -26,6 +27,7 @@
 #include "platform/win32/gui/main_window_win32.h"
 #include "platform/win32/gui/text.h"
 #include "platform/win32/owners_win32.h"
+#include "tests/fakes/long_messages.h"
 
 namespace zk::win32 {
 namespace {
@@ -749,6 +751,37 @@ TEST_F(MainWindowTest, StatusLabelWrapsCentresAndCutsAtItsHeight) {
     s = Capture(hwnd_);
     EXPECT_GT(s.Count(Rect(40, 272, 401, 30), cyan), 200);
     EXPECT_EQ(s.Count(Rect(40, 309, 401, 12), cyan), 0) << "nothing below the label's height";
+}
+
+// The label's font draws no character wider than the shared budget gives it, and
+// every engine text fitted to that budget takes at most two lines of the label, as
+// DrawText breaks them.
+TEST_F(MainWindowTest, StatusLabelHoldsTheTextBudget) {
+    const ControlDesign& design = *Form1Design().Find("Label1");
+    HDC dc = GetDC(hwnd_);
+    const HGDIOBJ old = SelectObject(dc, art_.FontFor(design.fontSize, design.bold));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    std::vector<wchar_t> points;
+    for (wchar_t c = 0x20; c < 0x7F; ++c) points.push_back(c);
+    for (wchar_t c = 0xA0; c <= 0xFF; ++c) points.push_back(c);
+    for (wchar_t c : {0x2026, 0x20AC, 0x2122, 0x2030, 0x0152, 0x4E2D}) points.push_back(c);
+    for (const wchar_t c : points) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, &c, 1, &size);
+        EXPECT_LE(size.cx, BudgetWidth(static_cast<char32_t>(c))) << "U+" << std::hex << int(c);
+    }
+    for (const auto& [kind, name] : fake::LongNames())
+        for (const auto& [what, make] : fake::NameMessages()) {
+            const std::wstring text = Wide(FitName(make(name), name, kStatusLabel));
+            RECT box{0, 0, kStatusLabel.width, 0};
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+                      DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_TOP | DT_CENTER);
+            EXPECT_LE(box.bottom, 2 * tm.tmHeight) << kind << ", " << what;
+            EXPECT_LE(box.right, kStatusLabel.width) << kind << ", " << what;
+        }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
 }
 
 TEST_F(MainWindowTest, RightPressOnTheSurfaceNeitherRaisesNorMoves) {
