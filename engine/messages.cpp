@@ -97,6 +97,10 @@ std::string DeletedForGood(const std::string& name, Disposal how) {
     return name + " a été détruit et supprimé définitivement (" + why + ")";
 }
 
+std::string DestroyedElsewhere(const std::string& name) {
+    return name + kDestroyed + " là où son dossier a été déplacé (la liste montre un autre dossier)";
+}
+
 std::string SharedNames(const std::string& name, std::uint32_t others) {
     const std::string n = std::to_string(others);
     return name + " a été détruit ; son contenu, commun à " +

@@ -40,6 +40,8 @@ std::string StillGrowing(const std::string& name, const std::string& temporary);
 std::string Elsewhere(const std::string& name, const Verdict& verdict);
 // No Recycle Bin on that volume: the emptied file was deleted; `how` says why.
 std::string DeletedForGood(const std::string& name, Disposal how = Disposal::DeletedForGood);
+// Destroyed in its held folder, which no longer lies at the path the lists show.
+std::string DestroyedElsewhere(const std::string& name);
 // Other names of the same file saw their content emptied too.
 std::string SharedNames(const std::string& name, std::uint32_t others);
 

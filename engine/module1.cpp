@@ -84,6 +84,14 @@ void Module1::DestroySelectedFile() {
     }
 }
 
+bool Module1::Moved(const Folder& held) {
+    FileId then, now;
+    if (!held.Identity(then)) return false;
+    std::unique_ptr<Folder> again;
+    if (!files_.OpenFolder(held.Path(), again)) return true;
+    return again->Identity(now) && !(now == then);
+}
+
 std::string Module1::WhereNow() {
     if (!run_.folder) return {};
     FileFacts now;
@@ -239,6 +247,8 @@ void Module1::Run() {
     if (facts.links > 1) return Finish(text::SharedNames(shown, facts.links - 1), false);
     if (disposal != Disposal::Recycled) return Finish(text::DeletedForGood(shown, disposal), false);
     run_.shown = VisibleName(files_.DisplayName(state.SelectedFileName));
+    // The list shows what lies at the old path now: not the file that went.
+    if (Moved(folder)) return Finish(text::DestroyedElsewhere(run_.shown), false);
     Finish(run_.shown + text::kDestroyed, false);
 }
 

@@ -81,6 +81,8 @@ private:
     // The temporary name when the chosen file still lies under it in the held
     // folder; empty when it left (moved away, another file put there).
     std::string WhereNow();
+    // The held folder no longer lies at the path it was listed under.
+    bool Moved(const Folder& held);
 
     Choice chosen_;
     RunState run_;

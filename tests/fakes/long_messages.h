@@ -52,6 +52,7 @@ inline std::vector<std::pair<std::string, MessageOf>> NameMessages() {
                        [d](const std::string& s) { return text::DeletedForGood(s, d); }});
     all.push_back({"SharedNames", [](const std::string& s) { return text::SharedNames(s, 65000); }});
     all.push_back({"Destroyed", [](const std::string& s) { return s + text::kDestroyed; }});
+    all.push_back({"DestroyedElsewhere", [](const std::string& s) { return text::DestroyedElsewhere(s); }});
     return all;
 }
 

@@ -19,6 +19,9 @@ using LabelOf = std::function<std::string(const Ctx&)>;
 LabelOf Destroyed() {
     return [](const Ctx& c) { return c.Shown() + text::kDestroyed; };
 }
+LabelOf DestroyedElsewhere() {
+    return [](const Ctx& c) { return text::DestroyedElsewhere(c.Shown()); };
+}
 LabelOf NotDestroyed(Fault f) {
     return [f](const Ctx& c) { return text::NotDestroyed(c.Shown(), Fail(f)); };
 }
@@ -217,7 +220,7 @@ std::vector<Case> SharedCases() {
 Case FolderRenamedAfterTheClick(bool followed) {
     return {"folder renamed and a twin made under its name after the click",
             followed ? Expect::Trashed : Expect::Nothing,
-            followed ? Destroyed() : NotDestroyed(Fault::Changed),
+            followed ? DestroyedElsewhere() : NotDestroyed(Fault::Changed),
             [followed](Ctx& c) {
                 c.Chosen(kDoc, kBody);
                 // Where the run follows the folder, the chosen file is watched there.

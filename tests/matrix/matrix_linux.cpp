@@ -408,7 +408,7 @@ std::vector<Case> SystemCases() {
         // Between the click and OUI the folder becomes a link to another folder that
         // holds a file of the same name: the held folder is still the one chosen from.
         {"folder swapped for a link to another folder after the click", Expect::Trashed,
-         Destroyed(),
+         [](const Ctx& c) { return text::DestroyedElsewhere(c.Shown()); },
          [](Ctx& c) {
              const std::string victim = c.In(c.Neighbour(), "victime");
              sys::MakeFolder(victim);

@@ -21,6 +21,7 @@
 
 #include "engine/messages.h"
 #include "engine/module1.h"
+#include "forms/text_fit.h"
 #include "platform/system.h"
 #include "tests/fakes/engine_rig.h"
 #include "tests/fakes/fake_window.h"
@@ -139,7 +140,8 @@ TEST_P(DestroyOddName, IsDestroyedAndShownInUtf8) {
     Engine e;
 
     e.Destroy(f.path, c.file);
-    EXPECT_EQ(e.label.Caption(), c.shown + text::kDestroyed);
+    // A long name gives way in its middle.
+    EXPECT_EQ(e.label.Caption(), FitName(c.shown + text::kDestroyed, c.shown, kStatusLabel));
     EXPECT_TRUE(f.Names().empty());
     EXPECT_TRUE(TrashHoldsOnly(f / "a1", 7));
 }
@@ -150,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         OddName{"latin1", "plain", "r\xe9sum\xe9 \xff.txt", "r\uFFFDsum\uFFFD \uFFFD.txt"},
         OddName{"blanks", "plain", " deux  blancs .txt ", " deux  blancs .txt "},
         OddName{"dash", "plain", "-rf", "-rf"},
-        OddName{"newline", "plain", "ligne\nsuivante", "ligne\nsuivante"},
+        OddName{"newline", "plain", "ligne\nsuivante", "ligne?suivante"},
         OddName{"utf8", "plain", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
         OddName{"long", "plain", std::string(250, 'n') + ".long", std::string(250, 'n') + ".long"},
         OddName{"odd_folder", "dossier \xe9\n-x", "f", "f"},
@@ -522,7 +524,8 @@ TEST_F(Destroy, AFolderSwappedForALinkAfterTheClickStillDestroysTheChosenFile) {
     const test::Tree before = test::Without(test::Snapshot(box.path), id);
     e.m.DestroySelectedFile();
 
-    EXPECT_EQ(e.label.Caption(), e.Done("notes.txt"));
+    // The list shows the link's folder now: the words say the file went elsewhere.
+    EXPECT_EQ(e.label.Caption(), text::DestroyedElsewhere("notes.txt"));
     EXPECT_TRUE(test::SameTree(before, test::Snapshot(box.path)));
     EXPECT_EQ(test::Get(box / "victim/notes.txt"), "the victim's notes");
     EXPECT_TRUE(TrashHoldsOnly(box / "dir.moved/a1", 6));
