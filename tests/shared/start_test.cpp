@@ -205,7 +205,7 @@ TEST(Form1Open, AChosenFileIsDestroyedOnlyAfterDestroyAndYes) {
     r.form.Dispatch("CmdOUI", Event::Click);
     ASSERT_EQ(r.shell.recycled.size(), 1u);
     EXPECT_EQ(r.shell.recycled[0], "D:\\Docs\\a1");
-    EXPECT_EQ(r.files.Bytes("D:\\Docs\\a1"), "   ");
+    EXPECT_EQ(r.taken.at("D:\\Docs\\a1"), "   ");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/messages.h"
+#include "forms/text_fit.h"
 #include "engine/module1.h"
 #include "platform/system.h"
 #include "platform/common/mountinfo.h"
@@ -186,7 +187,8 @@ TEST_F(Held, NamesWindowsCannotHoldTouchNoFile) {
         Rig r;
         r.Click(s.path, c.chosen);
         r.m.DestroySelectedFile();
-        EXPECT_EQ(r.label.Caption(), text::NotDestroyed(c.chosen, Fail(Fault::BadName)));
+        // A control character shows as a mark.
+        EXPECT_EQ(r.label.Caption(), text::NotDestroyed(VisibleName(c.chosen), Fail(Fault::BadName)));
         EXPECT_EQ(r.app.beeps, 1);
 
         // Each step on its own refuses it too, whatever identity it is given.
