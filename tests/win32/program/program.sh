@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # program.sh ZERKANE_EXE DRAWINGS_EXE BELL_WATCH WORKDIR
 # The whole program as a user meets it: Zerkane.exe under Wine in Xvfb with openbox,
-# in a fresh Wine prefix, driven by real pointer and keyboard input. Five files in
-# two folders, one of them read-only; one file that vanishes after it was chosen.
+# in a fresh Wine prefix, driven by real pointer and keyboard input. Six files in
+# two folders, one of them read-only; one file that vanishes after it was chosen; one
+# that the Recycle Bin, its folders closed, leaves behind.
 # After every step: the process is up with its one window and no other, the status
 # label shows exactly the expected drawing, the beeps are counted, and the Trash and
 # the folders hold exactly what they should.
@@ -33,6 +34,7 @@ chmod a-w "$d2/lecture seule.txt"
 printf 'bientôt disparu' > "$d2/perdu.txt"
 printf 'à garder aussi' > "$d2/reste.txt"
 printf 'la suite' > "$d2/suite.txt"
+printf 'pour une corbeille fermée' > "$d2/zz.txt"
 length() { stat -c %s "$1"; }
 declare -A size
 for f in "$d1"/* "$d2"/*; do size[$(basename "$f")]=$(length "$f"); done
@@ -48,14 +50,16 @@ printf '%s\t%s\n' \
   photo "photo.jpg a été détruit" \
   seule "lecture seule.txt a été détruit" \
   perdu "perdu.txt n'a pas été détruit : fichier introuvable" \
-  suite "suite.txt a été détruit" > "$work/expected/list.txt"
+  suite "suite.txt a été détruit" \
+  zz "zz.txt a été vidé mais la corbeille ne l'a pas pris ; il reste sous le nom a7" \
+  > "$work/expected/list.txt"
 
 start_x wm || exit 1
 trap 'kill $bells_pid 2>/dev/null; stop_x "$prefix"' EXIT
 
 zk_drive_e "$prefix" "$root"
 
-keys="hidden choose budget lettre photo seule perdu suite"
+keys="hidden choose budget lettre photo seule perdu suite zz"
 make_drawings "$drawings" "$exe" $keys
 check "the expected drawings are made" test -s "$work/expected/suite.bmp"
 # Each drawing tells its text from the others, so a match says which text is shown.
@@ -213,7 +217,7 @@ check "the program is up after the vanished file" up
 check "the Trash holds a1 to a4 and nothing else" holds "$trash/files" a1 a2 a3 a4
 check "their records and no other" \
   holds "$trash/info" a1.trashinfo a2.trashinfo a3.trashinfo a4.trashinfo
-check "dossier2 holds reste.txt and suite.txt" holds "$d2" reste.txt suite.txt
+check "dossier2 holds reste.txt, suite.txt and zz.txt" holds "$d2" reste.txt suite.txt zz.txt
 
 # The next file takes a6: the counter moved at the vanished file.
 choose_and_confirm 1
@@ -228,10 +232,25 @@ check "the Trash holds a1 to a4 and a6" holds "$trash/files" a1 a2 a3 a4 a6
 check "and their records" \
   holds "$trash/info" a1.trashinfo a2.trashinfo a3.trashinfo a4.trashinfo a6.trashinfo
 check "dossier1 holds garder.txt alone" holds "$d1" garder.txt
-check "dossier2 holds reste.txt alone" holds "$d2" reste.txt
+check "dossier2 holds reste.txt and zz.txt" holds "$d2" reste.txt zz.txt
 check "work holds the two folders alone" holds "$root/work" dossier1 dossier2
 check "garder.txt is unchanged" cmp -s "$d1/garder.txt" "$work/kept/garder.txt"
 check "reste.txt is unchanged" cmp -s "$d2/reste.txt" "$work/kept/reste.txt"
+
+# The Recycle Bin's folders closed to writing (immutable, which root obeys too): Wine's
+# shell answers success and leaves the file. The label says where it is.
+if chattr +i "$trash/files" "$trash/info" 2>/dev/null; then
+  choose_and_confirm 1
+  chattr -i "$trash/files" "$trash/info"
+  check_label zz "zz.txt a été vidé mais la corbeille ne l'a pas pris ; il reste sous le nom a7"
+  check_bells 3 "the file the Recycle Bin left beeps once"
+  check "dossier2 holds reste.txt and a7" holds "$d2" reste.txt a7
+  check "a7 is all spaces" cmp -s "$d2/a7" <(head -c "${size[zz.txt]}" /dev/zero | tr '\0' ' ')
+  check "the Trash took nothing" holds "$trash/files" a1 a2 a3 a4 a6
+  check "the program is up after the closed Recycle Bin" up
+else
+  echo "SKIP: this file system cannot make the Trash's folders immutable (chattr +i)"
+fi
 
 quit_ends_it
 
