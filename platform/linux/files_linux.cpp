@@ -80,8 +80,10 @@ public:
 
     Outcome Flush() override {
         if (!fd_) return Fail(Fault::Other, EBADF);
-        if (::fdatasync(fd_.get()) != 0) return ErrnoFault(errno);
-        return Outcome::Ok();
+        if (::fdatasync(fd_.get()) == 0) return Outcome::Ok();
+        // A file system that knows only the whole sync says EINVAL to this one.
+        if (errno == EINVAL && ::fsync(fd_.get()) == 0) return Outcome::Ok();
+        return ErrnoFault(errno);
     }
 
     Outcome Where(Layout& layout) override {
