@@ -129,11 +129,11 @@ Outcome CheckName(const std::string& name) {
     return Outcome::Ok();
 }
 
-FileId IdOf(const struct stat& st) {
+}  // namespace
+
+FileId FolderIdentity(const struct stat& st) {
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
-
-}  // namespace
 
 LinuxFolder::LinuxFolder(int dir, std::string path) : dir_(dir), path_(std::move(path)) {}
 
@@ -157,7 +157,7 @@ Outcome LinuxFolder::Held(const std::string& name, const FileId& id, int& fd, st
 Outcome LinuxFolder::Identity(FileId& id) const {
     struct stat st {};
     if (::fstat(dir_, &st) != 0) return ErrnoFault(errno);
-    id = IdOf(st);
+    id = FolderIdentity(st);
     return Outcome::Ok();
 }
 

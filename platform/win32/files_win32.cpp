@@ -101,10 +101,6 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name) {
     return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L'\\' + name;
 }
 
-FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return FileId{info.dwVolumeSerialNumber,
-                  (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-}
 
 // NtCreateFile on `name`, relative to `root` (or absolute when root is null).
 Outcome NtOpen(HANDLE root, const std::wstring& name, ACCESS_MASK access, ULONG share,
@@ -198,6 +194,11 @@ private:
 };
 
 }  // namespace
+
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return FileId{info.dwVolumeSerialNumber,
+                  (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
 
 Outcome Win32Folder::Confirm(HANDLE file, const std::wstring& name, const FileId* id,
                              BY_HANDLE_FILE_INFORMATION& info, bool byPath) {
