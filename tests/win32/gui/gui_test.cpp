@@ -765,7 +765,8 @@ TEST_F(MainWindowTest, StatusLabelHoldsTheTextBudget) {
     std::vector<wchar_t> points;
     for (wchar_t c = 0x20; c < 0x7F; ++c) points.push_back(c);
     for (wchar_t c = 0xA0; c <= 0xFF; ++c) points.push_back(c);
-    for (wchar_t c : {0x2026, 0x20AC, 0x2122, 0x2030, 0x0152, 0x4E2D}) points.push_back(c);
+    for (const wchar_t c : {L'\x2026', L'\x20AC', L'\x2122', L'\x2030', L'\x0152', L'\x4E2D'})
+        points.push_back(c);
     for (const wchar_t c : points) {
         SIZE size{};
         GetTextExtentPoint32W(dc, &c, 1, &size);
