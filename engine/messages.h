@@ -12,6 +12,8 @@ namespace zk::text {
 
 inline constexpr const char* kDestroyed = " a été détruit";
 inline constexpr const char* kChooseFile = "Vous devez choisir un fichier";
+// When even the words of a failure cannot be made (no memory left).
+inline constexpr const char* kUnexpected = "Erreur inattendue : voyez le dossier du fichier";
 
 // 85 blanks and the words: centred, the text sits on the label's second line.
 std::string Running();

@@ -72,7 +72,8 @@ void Module1::DestroySelectedFile() {
         try {
             Failed(Fail(Fault::Other));
         } catch (...) {
-            window_.Label1.SetCaption(text::kChooseFile);
+            window_.ProgressBar1.SetVisible(false);
+            window_.Label1.SetCaption(text::kUnexpected);
             window_.app.SetPointer(Pointer::Default);
         }
     }
@@ -88,7 +89,8 @@ bool Module1::Moved(const Folder& held) {
     FileId then, now;
     if (!held.Identity(then)) return false;
     std::unique_ptr<Folder> again;
-    if (!files_.OpenFolder(held.Path(), again)) return true;
+    // Nothing at the old path any more; a path that fails otherwise tells nothing.
+    if (Outcome o = files_.OpenFolder(held.Path(), again); !o) return o.fault == Fault::NotFound;
     return again->Identity(now) && !(now == then);
 }
 
@@ -143,9 +145,7 @@ void Module1::Run() {
     // The file keeps its name and content: it gets its attributes back too.
     auto kept = [&](Outcome why) {
         (void)folder.RestoreAttributes(name, id, attributes);
-        Finish(why.fault == Fault::Exists ? text::NameTaken(shown, tempName)
-                                          : text::NotDestroyed(shown, why),
-               true);
+        Finish(text::NotDestroyed(shown, why), true);
     };
 
     w.ProgressBar1.SetVisible(true);
@@ -174,6 +174,11 @@ void Module1::Run() {
     };
 
     if (Outcome o = folder.RenameNoReplace(name, tempName, id); !o) {
+        // Taken by another file: the words name the temporary name, not the user's.
+        if (o.fault == Fault::Exists) {
+            (void)folder.RestoreAttributes(name, id, attributes);
+            return Finish(text::NameTaken(shown, tempName), true);
+        }
         if (o.fault != Fault::NotDurable) return kept(o);
         // Renamed, but the folder could not be pushed to the disk: the file is under
         // its temporary name already.
