@@ -174,13 +174,13 @@ actions=(
 for a in "${actions[@]}"; do
   IFS='|' read -r style file group what <<<"$a"
   for chosen in "$one/relevé.pdf" "$hostile" "$one/$latin1"; do
-    mapfile -d '' -t cmd < <(python3 "$action_argv" "$style" "$file" "$group" "$chosen") ||
+    mapfile -d '' -t cmd < <(/usr/bin/python3 "$action_argv" "$style" "$file" "$group" "$chosen") ||
       fail "$what: cannot read $file"
     start "${user_env[@]}" "${cmd[@]}"
     opens "$one" "${chosen##*/}" "" 0 "$what on [${chosen##*/}]: the file chosen"
     stop
   done
-  mapfile -d '' -t cmd < <(python3 "$action_argv" "$style" "$file" "$group" "$one/relevé.pdf" "$hostile")
+  mapfile -d '' -t cmd < <(/usr/bin/python3 "$action_argv" "$style" "$file" "$group" "$one/relevé.pdf" "$hostile")
   start "${user_env[@]}" "${cmd[@]}"
   opens "$PWD" "" "$several" 1 "$what on two files: none chosen, and why"
   [ "$(instances)" -eq 1 ] || fail "$what started $(instances) programs for two files"
