@@ -8,10 +8,10 @@ if(ZK_MAKENSIS)
   add_custom_command(OUTPUT ${ZK_INSTALLER}
     COMMAND ${ZK_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DEXE=$<TARGET_FILE:Zerkane>
             -DLISEZMOI=${CMAKE_SOURCE_DIR}/resources/win32/LISEZMOI.txt
-            -DLICENCE=${CMAKE_SOURCE_DIR}/LICENSE -DICON=${ZK_ART_DIR}/shredder.ico
+            -DLICENCE=${CMAKE_BINARY_DIR}/LICENCE.txt -DICON=${ZK_ART_DIR}/shredder.ico
             -DOUTFILE=${ZK_INSTALLER} ${zk_nsi}
     DEPENDS Zerkane ${zk_nsi} ${CMAKE_SOURCE_DIR}/resources/win32/LISEZMOI.txt
-            ${CMAKE_SOURCE_DIR}/LICENSE ${ZK_ART_DIR}/shredder.ico
+            ${CMAKE_BINARY_DIR}/LICENCE.txt ${ZK_ART_DIR}/shredder.ico
     VERBATIM)
   add_custom_target(zk_installer ALL DEPENDS ${ZK_INSTALLER})
 else()
