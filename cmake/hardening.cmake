@@ -7,6 +7,9 @@ if(ZK_HARDENING AND ZK_DPKG_BUILDFLAGS AND CMAKE_BUILD_TYPE STREQUAL "Release")
   foreach(kind CPPFLAGS CXXFLAGS CFLAGS LDFLAGS)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
                             ${ZK_DPKG_BUILDFLAGS} --get ${kind}
+                    # Its -ffile-prefix-map names the folder it runs in: the same
+                    # flags wherever cmake is started from.
+                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
                     OUTPUT_VARIABLE zk_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE)
     # The build type chooses the optimisation and the debug information.
     string(REGEX REPLACE "(^| )-(O[0-9s]|g)( |$)" " " zk_${kind} "${zk_${kind}}")
