@@ -165,6 +165,7 @@ Outcome LinuxFolder::Inspect(const std::string& name, FileFacts& facts) {
     FileFacts seen;
     if (Outcome o = FileIdentity(dir_, name.c_str(), 0, seen.id, &seen.links, &regular); !o) return o;
     if (!regular) return Fail(Fault::NotRegular);
+    seen.layer = linuxfs::LayerOf(dir_, name);
     facts = seen;
     return Outcome::Ok();
 }

@@ -167,6 +167,61 @@ bool ReadAll(const char* path, std::string& text) {
 }
 
 
+constexpr std::uint32_t kOverlayMagic = 0x794C7630u;
+
+std::string LinkOf(int fd) {
+    char target[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return {};
+    return std::string(target, static_cast<std::size_t>(n));
+}
+
+// The value of `key=` among an overlay's options; its commas and backslashes come escaped.
+std::string OverlayOption(const MountLine& m, std::string_view key) {
+    for (const std::string& o : m.superOptions)
+        if (o.size() > key.size() && o.compare(0, key.size(), key) == 0 && o[key.size()] == '=') {
+            std::string value;
+            for (std::size_t i = key.size() + 1; i < o.size(); ++i) {
+                if (o[i] == '\\' && i + 1 < o.size()) ++i;
+                value += o[i];
+            }
+            return value;
+        }
+    return {};
+}
+
+// `path` (as this process names it) of the file `st` on the overlay `m`: its layer,
+// and in `upper` the name of the upper layer's own file.
+Layer OverlayLayer(const std::string& path, const struct stat& st, const MountLine& m, std::string* upper) {
+    const std::string top = OverlayOption(m, "upperdir");
+    if (top.empty()) return Layer::Own;  // read-only: nothing can be copied up
+    if (top[0] != '/' || path.empty() || path[0] != '/') return Layer::Uncertain;
+    std::string rel;
+    if (m.point == "/") {
+        rel = path;
+    } else if (path.compare(0, m.point.size(), m.point) == 0 &&
+               (path.size() == m.point.size() || path[m.point.size()] == '/')) {
+        rel = path.substr(m.point.size());
+    } else {
+        return Layer::Uncertain;
+    }
+    const std::string real = top + (m.root == "/" ? "" : m.root) + rel;
+    struct stat seen;
+    if (::lstat(real.c_str(), &seen) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Layer::Lower : Layer::Uncertain;
+    // A file in the upper layer shows its own inode number through the overlay; a
+    // copy made up there of a lower file keeps showing the lower one's.
+    if (!S_ISREG(seen.st_mode) || seen.st_ino != st.st_ino) return Layer::Lower;
+    if (upper) *upper = real;
+    return Layer::Own;
+}
+
+const MountLine* MountOf(const std::vector<MountLine>& mounts, dev_t device) {
+    for (const MountLine& m : mounts)
+        if (m.major == ::major(device) && m.minor == ::minor(device)) return &m;
+    return nullptr;
+}
+
 class LocalSys final : public SysReader {
 public:
     bool Read(const std::string& path, std::string& text) override {
@@ -309,12 +364,27 @@ Outcome ReadLayoutAt(int fd, Layout& layout, int depth) {
     std::string mountinfo;
     std::vector<MountLine> mounts;
     if (ReadAll("/proc/self/mountinfo", mountinfo)) mounts = ParseMountTable(mountinfo);
-    const MountLine* mount = nullptr;
-    for (const MountLine& m : mounts)
-        if (m.major == ::major(st.st_dev) && m.minor == ::minor(st.st_dev)) {
-            mount = &m;
-            break;
+    const MountLine* mount = MountOf(mounts, st.st_dev);
+    dev_t device = st.st_dev;
+    // An overlay's file in its upper layer is that layer's file: its extents come
+    // through, its volume is the upper layer's.
+    // (Its files show a device number of the overlay's own making: the mount is found
+    // by the path.)
+    const std::string path = static_cast<std::uint32_t>(fs.f_type) == kOverlayMagic ? LinkOf(fd) : "";
+    const MountLine* overlay = path.empty() ? nullptr : MountHolding(mounts, path);
+    if (overlay && overlay->type == "overlay") {
+        mount = overlay;
+        std::string real;
+        struct stat upper;
+        if (OverlayLayer(path, st, *overlay, &real) == Layer::Own && !real.empty() &&
+            ::stat(real.c_str(), &upper) == 0) {
+            if (const MountLine* m = MountHolding(mounts, real)) {
+                mount = m;
+                device = upper.st_dev;
+                if (::statfs(real.c_str(), &fs) != 0) return ErrnoFault(errno);
+            }
         }
+    }
     layout.kind = KindName(static_cast<unsigned long>(fs.f_type), mount ? mount->type : "");
     if (mount && (layout.kind == "ext3" || layout.kind == "ext4"))
         layout.dataJournal = std::find(mount->superOptions.begin(), mount->superOptions.end(),
@@ -334,12 +404,28 @@ Outcome ReadLayoutAt(int fd, Layout& layout, int depth) {
     // system that tells no places: it is not where an overwrite of blocks goes.
     if (!layout.known && st.st_size > 0 && st.st_blocks == 0)
         layout.extents.push_back({0, 0, static_cast<std::uint64_t>(st.st_size), Extent::UnknownPlace});
-    ReadBelow(st.st_dev, mounts, layout, depth);
+    ReadBelow(device, mounts, layout, depth);
     return Outcome::Ok();
 }
 
 }  // namespace
 
 Outcome ReadLayout(int fd, Layout& layout) { return ReadLayoutAt(fd, layout, 0); }
+
+Layer LayerOf(int dir, const std::string& name) {
+    struct statfs fs;
+    if (::fstatfs(dir, &fs) != 0 || static_cast<std::uint32_t>(fs.f_type) != kOverlayMagic)
+        return Layer::Own;
+    struct stat folder, file;
+    if (::fstat(dir, &folder) != 0 || ::fstatat(dir, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0)
+        return Layer::Uncertain;
+    std::string mountinfo;
+    if (!ReadAll("/proc/self/mountinfo", mountinfo)) return Layer::Uncertain;
+    const std::vector<MountLine> mounts = ParseMountTable(mountinfo);
+    const MountLine* m = MountOf(mounts, folder.st_dev);
+    const std::string path = LinkOf(dir);
+    if (!m || path.empty()) return Layer::Uncertain;
+    return OverlayLayer(path == "/" ? "/" + name : path + "/" + name, file, *m, nullptr);
+}
 
 }  // namespace zk::linuxfs

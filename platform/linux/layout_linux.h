@@ -19,6 +19,11 @@ namespace zk::linuxfs {
 // FUSE, network file systems) gives Ok with layout.known false.
 Outcome ReadLayout(int fd, Layout& layout);
 
+// Where the file `name` in the folder open as `dir` lives when the folder is an
+// overlay: in its upper layer (Own), below it, or not to be told. Own for any
+// other folder.
+Layer LayerOf(int dir, const std::string& name);
+
 // The first mount of the device major:minor in a whole mountinfo text; false if none.
 bool FindMount(std::string_view mountinfo, dev_t device, MountLine& mount);
 
