@@ -25,6 +25,7 @@ constexpr InPlaceByDesign kInPlace[] = {
     {"fuse.ext4", "fuse2fs writes through libext2fs into the file's own blocks"},
     {"vfat", "FAT rewrites a cluster where it lies; it has no journal"},
     {"msdos", "FAT rewrites a cluster where it lies; it has no journal"},
+    {"fuse.fusefat", "fusefat rewrites a cluster where it lies; FAT has no journal"},
     {"exfat", "exFAT rewrites a cluster where it lies; it has no data journal"},
     {"ntfs", "NTFS rewrites non-resident data in place; compression is reported"},
     {"ntfs3", "NTFS rewrites non-resident data in place; compression is reported"},

@@ -400,11 +400,12 @@ Outcome ReadLayoutAt(int fd, Layout& layout, int depth) {
 
     if (Outcome o = ReadExtents(fd, layout); !o) return o;
     if (sparse && !layout.known) layout.extents.push_back({0, 0, 0, Extent::UnknownPlace});
-    // Data that fills no whole block of 1 KiB, the smallest a file system here gives
-    // (inline in its record, counted in sectors, or not placed yet), on a system
-    // that tells no places: it is not where an overwrite of blocks goes.
+    // On a system that tells no places but counts whole blocks of at least 1 KiB,
+    // data that fills none (inline in its record, counted in sectors) is not where
+    // an overwrite of blocks goes.
     const auto allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
-    if (!layout.known && st.st_size > 0 && (allocated == 0 || allocated % 1024 != 0))
+    const bool wholeBlocks = layout.kind.starts_with("fuse.ext") || layout.kind == "ntfs-3g";
+    if (!layout.known && wholeBlocks && st.st_size > 0 && (allocated == 0 || allocated % 1024 != 0))
         layout.extents.push_back({0, 0, static_cast<std::uint64_t>(st.st_size), Extent::UnknownPlace});
     ReadBelow(device, mounts, layout, depth);
     return Outcome::Ok();

@@ -244,14 +244,15 @@ Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host) {
             layout.kind = Lower(system);
     }
 
-    // Wine gives the host's allocated size: data that fills no whole block of 1 KiB,
-    // the smallest a Linux file system gives (ext4 counts inline data in sectors),
-    // is not where an overwrite of blocks goes. (Wine's cluster is always 4 KiB.)
+    // Wine gives the host's allocated size. ext2/3/4 count whole blocks of at least
+    // 1 KiB, and inline data in sectors: data that fills no whole block is not where
+    // an overwrite of blocks goes. (Wine's cluster is always 4 KiB.)
     const std::uint64_t cluster = ClusterSize(h);
     auto unplaced = [&] {
         const auto length = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
         const auto allocated = static_cast<std::uint64_t>(standard.AllocationSize.QuadPart);
-        if (wine && length > 0 && (allocated == 0 || allocated % 1024 != 0))
+        const bool ext = layout.kind == "ext2" || layout.kind == "ext3" || layout.kind == "ext4";
+        if (hosted && ext && length > 0 && (allocated == 0 || allocated % 1024 != 0))
             layout.extents.push_back({0, 0, length, Extent::UnknownPlace});
         return Outcome::Ok();
     };

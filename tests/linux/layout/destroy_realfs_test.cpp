@@ -212,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Through FUSE: no extents told, the kind and the NTFS attributes decide.
         DestroyCase{"ntfs_3g", "mkfs.ntfs -q -F -f", "", Nothing, nullptr, Reach::InPlace, "ntfs-3g"},
         DestroyCase{"ntfs_3g_compressed_folder", "mkfs.ntfs -q -F -f", "", CompressedFolder, nullptr,
-                    Reach::Elsewhere, "ntfs-3g"}),
+                    Reach::Elsewhere, "ntfs-3g"},
+        DestroyCase{"exfat_fuse", "mkfs.exfat", "", Nothing, nullptr, Reach::InPlace, "exfat-fuse"},
+        DestroyCase{"fusefat", "mkfs.vfat", "", Nothing, nullptr, Reach::InPlace, "fusefat"},
+        DestroyCase{"fuse2fs", "mkfs.ext4 -q -F", "", Nothing, nullptr, Reach::InPlace, "fuse.fuse2fs"}),
     [](const testing::TestParamInfo<DestroyCase>& p) { return std::string(p.param.name); });
 
 // What a test mounted or attached beyond its images, undone in reverse order also
