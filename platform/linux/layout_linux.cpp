@@ -415,6 +415,15 @@ Outcome ReadLayoutAt(int fd, Layout& layout, int depth) {
 
 Outcome ReadLayout(int fd, Layout& layout) { return ReadLayoutAt(fd, layout, 0); }
 
+bool RewritesNamesInPlace(int dir) {
+    struct statfs fs;
+    if (::fstatfs(dir, &fs) != 0 || static_cast<std::uint32_t>(fs.f_type) != 0x65735546u) return false;
+    // The folder's attributes through its /proc link (an O_PATH descriptor has none).
+    unsigned char attrib[4];
+    return ::getxattr(("/proc/self/fd/" + std::to_string(dir)).c_str(), "system.ntfs_attrib_be", attrib,
+                      sizeof attrib) == sizeof attrib;
+}
+
 Layer LayerOf(int dir, const std::string& name) {
     struct statfs fs;
     if (::fstatfs(dir, &fs) != 0 || static_cast<std::uint32_t>(fs.f_type) != kOverlayMagic)

@@ -24,6 +24,12 @@ Outcome ReadLayout(int fd, Layout& layout);
 // other folder.
 Layer LayerOf(int dir, const std::string& name);
 
+// The folder open as `dir` is on a file system that a raw search showed to rewrite
+// a name's entry in place when the new name has as many UTF-16 units (ntfs-3g): a
+// rename to a blank of that length first leaves nothing of the old name there.
+// (Not fuse2fs nor exFAT through FUSE: they write the new entry beside the old.)
+bool RewritesNamesInPlace(int dir);
+
 // The first mount of the device major:minor in a whole mountinfo text; false if none.
 bool FindMount(std::string_view mountinfo, dev_t device, MountLine& mount);
 

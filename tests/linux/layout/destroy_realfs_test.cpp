@@ -218,6 +218,57 @@ INSTANTIATE_TEST_SUITE_P(
         DestroyCase{"fuse2fs", "mkfs.ext4 -q -F", "", Nothing, nullptr, Reach::InPlace, "fuse.fuse2fs"}),
     [](const testing::TestParamInfo<DestroyCase>& p) { return std::string(p.param.name); });
 
+// Where a file system rewrites a name's entry in place (ntfs-3g, after a blank of
+// the same length), or clears it (ext2, FAT), nothing of the old name is left on the
+// image: not as bytes, not in UTF-16, not a piece of it.
+struct NameCase {
+    const char* name;
+    const char* mkfs;
+    const char* type;
+};
+
+class OldName : public testing::TestWithParam<NameCase> {};
+
+std::string Utf16(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST_P(OldName, IsGoneFromTheImage) {
+    const NameCase& c = GetParam();
+    std::string image_why;
+    bool image_missing = false;
+    const auto image = Image::Make(c.mkfs, "", image_why, image_missing, c.type);
+    if (!image && image_missing) GTEST_SKIP() << image_why;
+    ASSERT_TRUE(image) << image_why;
+    std::string folder;
+    ASSERT_EQ(Nothing(*image, folder), "");
+    const std::string nonce = Nonce().substr(7);  // 16 hexadecimal digits
+    const std::string name = "rapport-" + nonce + ".doc";
+    ASSERT_TRUE(WriteSynced(folder + "/" + name, "contenu"));
+    const Outcomes run = Destroy(folder, name);
+    EXPECT_EQ(run.layouts.size(), 2u) << run.label;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << run.label;
+    ASSERT_TRUE(image->Unmount());
+    EXPECT_FALSE(image->Contains(name));
+    EXPECT_FALSE(image->Contains(Utf16(name)));
+    // Long names are cut in entries of 13 (FAT) or 15 (exFAT) characters.
+    for (std::size_t at = 0; at + 5 <= nonce.size(); at += 4) {
+        EXPECT_FALSE(image->Contains(Utf16(nonce.substr(at, 5)))) << nonce.substr(at, 5);
+        EXPECT_FALSE(image->Contains(nonce.substr(at, 5))) << nonce.substr(at, 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceEntries, OldName,
+                         testing::Values(NameCase{"ntfs_3g", "mkfs.ntfs -q -F -f", "ntfs-3g"},
+                                         NameCase{"ext2", "mkfs.ext2 -q -F", ""},
+                                         NameCase{"fusefat", "mkfs.vfat", "fusefat"}),
+                         [](const testing::TestParamInfo<NameCase>& p) { return std::string(p.param.name); });
+
 // What a test mounted or attached beyond its images, undone in reverse order also
 // when it fails half-way.
 class Undo {
