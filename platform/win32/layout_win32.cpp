@@ -245,14 +245,15 @@ Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host) {
             layout.kind = Lower(system);
     }
 
-    // Wine gives the host's allocated size. ext2/3/4 count whole blocks of at least
+    // Wine gives the host's allocated size. ext2/3/4 (and fuse2fs) count whole blocks of at least
     // 1 KiB, and inline data in sectors: data that fills no whole block is not where
     // an overwrite of blocks goes. (Wine's cluster is always 4 KiB.)
     const std::uint64_t cluster = ClusterSize(h);
     auto unplaced = [&] {
         const auto length = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
         const auto allocated = static_cast<std::uint64_t>(standard.AllocationSize.QuadPart);
-        const bool ext = layout.kind == "ext2" || layout.kind == "ext3" || layout.kind == "ext4";
+        const bool ext = layout.kind == "ext2" || layout.kind == "ext3" || layout.kind == "ext4" ||
+                         layout.kind.starts_with("fuse.ext");
         if (hosted && ext && length > 0 && (allocated == 0 || allocated % 1024 != 0))
             layout.extents.push_back({0, 0, length, Extent::UnknownPlace});
         return Outcome::Ok();
