@@ -20,10 +20,8 @@ std::string Cause(Outcome o) {
     case Fault::Unavailable: return "périphérique non disponible";
     case Fault::TooLarge: return "taille de fichier limitée par le système";
     case Fault::LowerLayer:
-        return o.code == 0 ? "il est dans une couche en lecture seule sous ce dossier ; "
-                             "l'écrire n'en ferait qu'une copie"
-                           : "il peut être dans une couche en lecture seule sous ce dossier ; "
-                             "l'écrire n'en ferait qu'une copie";
+        return o.code == 0 ? "il est dans une couche en lecture seule : on n'en viderait qu'une copie"
+                           : "il peut venir d'une couche en lecture seule : on n'en viderait qu'une copie";
     case Fault::Other: break;
     }
     return "erreur " + std::to_string(o.code);
