@@ -40,6 +40,11 @@ std::string NotTaken(const std::string& name, const std::string& temporary);
 std::string StillGrowing(const std::string& name, const std::string& temporary);
 // Emptied and gone, but the old content may still be on the disk.
 std::string Elsewhere(const std::string& name, const Verdict& verdict);
+// Emptied and gone, but the system does not tell where its old blocks were.
+std::string Unknown(const std::string& name);
+// The words for a verdict that is not "in place" (Elsewhere or Unknown), with the
+// fact that the volume had no Recycle Bin and the file was deleted for good.
+std::string Judged(const std::string& name, const Verdict& verdict, bool deletedForGood);
 // No Recycle Bin on that volume: the emptied file was deleted; `how` says why.
 std::string DeletedForGood(const std::string& name, Disposal how = Disposal::DeletedForGood);
 // Destroyed in its held folder, which no longer lies at the path the lists show.

@@ -22,6 +22,7 @@ enum class Fault : std::uint8_t {
     TooLarge,     // past the largest file the system lets this program write
     ReadOnly,     // the volume is mounted read-only or write-protected
     NotDurable,   // done, but the system could not push it to the disk
+    LowerLayer,   // in an overlay's read-only layer: writing makes a copy (code 1: may be)
     Other,
 };
 

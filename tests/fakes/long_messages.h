@@ -42,11 +42,20 @@ inline std::vector<std::pair<std::string, MessageOf>> NameMessages() {
     all.push_back({"NotTaken", [](const std::string& s) { return text::NotTaken(s, "a32767"); }});
     all.push_back({"StillGrowing", [](const std::string& s) { return text::StillGrowing(s, "a32767"); }});
     all.push_back({"StillGrowing moved", [](const std::string& s) { return text::StillGrowing(s, ""); }});
-    for (Why w : {Why::CopyOnWrite, Why::Shared, Why::Encoded, Why::Journal, Why::Inline, Why::Moved}) {
+    // Refused before anything changes, in an overlay's lower layer (or maybe in one).
+    for (int code : {0, 1})
+        all.push_back({"NotDestroyed lower layer " + std::to_string(code),
+                       [code](const std::string& s) { return text::NotDestroyed(s, Fail(Fault::LowerLayer, code)); }});
+    for (Why w : {Why::CopyOnWrite, Why::Shared, Why::Encoded, Why::Journal, Why::Inline, Why::Below,
+                  Why::Moved}) {
         const Verdict v{Reach::Elsewhere, w, "bcachefs"};
-        all.push_back({"Elsewhere " + std::to_string(static_cast<int>(w)),
-                       [v](const std::string& s) { return text::Elsewhere(s, v); }});
+        const std::string n = std::to_string(static_cast<int>(w));
+        all.push_back({"Elsewhere " + n, [v](const std::string& s) { return text::Elsewhere(s, v); }});
+        all.push_back({"Judged, deleted for good " + n, [v](const std::string& s) { return text::Judged(s, v, true); }});
     }
+    all.push_back({"Unknown", [](const std::string& s) { return text::Unknown(s); }});
+    all.push_back({"Judged unknown, deleted for good",
+                   [](const std::string& s) { return text::Judged(s, Verdict{Reach::Unknown, Why::None, "xfs"}, true); }});
     for (Disposal d : {Disposal::DeletedForGood, Disposal::TrashRefused})
         all.push_back({"DeletedForGood " + std::to_string(static_cast<int>(d)),
                        [d](const std::string& s) { return text::DeletedForGood(s, d); }});
