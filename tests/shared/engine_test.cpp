@@ -385,7 +385,8 @@ TEST(DestroyChosen, OutcomeAndMessageFollowWhatHappenedToTheChosenFile) {
          "rapport.doc a été détruit", true, false, ""},
         {"never stops growing",
          [](Rig& r) {
-             r.files.appendEachWrite = "+";
+             // Filled, not copied: GCC 12 warns wrongly of an overlapping copy here.
+             r.files.appendEachWrite.assign(1, '+');
              r.files.appendCalls = 1000;
          },
          text::StillGrowing("rapport.doc", "a1"), false, true, "temporary"},
