@@ -17,6 +17,8 @@ constexpr const char* kStartSpecial =
     "Le chemin donné au démarrage n'est ni un dossier ni un fichier ordinaire";
 constexpr const char* kStartLink =
     "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même";
+constexpr const char* kStartAmbiguous =
+    "Plusieurs fichiers portent ce nom, aux majuscules près : choisissez-le dans la liste";
 constexpr const char* kCurrentUnlisted = "Le dossier courant ne peut pas être lu : ";
 constexpr const char* kNoCurrent = "Le dossier courant est introuvable ou trop profond";
 constexpr const char* kStartNotListed = "Ce fichier est caché : il n'est pas dans la liste";
@@ -115,6 +117,7 @@ void Form1::Open(const StartPath& start) {
     case K::Refused: return Report((kStartRefused + text::Cause(start.why)).c_str());
     case K::Special: return Report(kStartSpecial);
     case K::Link: return Report(kStartLink);
+    case K::Ambiguous: return Report(kStartAmbiguous);
     case K::Unlisted: return Report((kCurrentUnlisted + text::Cause(start.why)).c_str());
     case K::NoCurrent: return Report(kNoCurrent);
     case K::Folder:

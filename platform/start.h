@@ -18,6 +18,7 @@ struct StartPath {
         Refused,  // the system would not say what it is (why tells)
         Special,  // a pipe, socket or device
         Link,     // a symbolic link to a file: not followed, nothing is chosen
+        Ambiguous,  // several names of the folder differ from it by letter case alone
         Unlisted, // no path, and the current folder cannot be listed (why tells)
         NoCurrent,  // no path, and the system cannot name the current folder
     };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/layout_win32.h"
+#include "platform/win32/names_win32.h"
 #include "platform/win32/nt_api.h"
 #include "platform/win32/win32_fault.h"
 
@@ -39,16 +40,6 @@ bool FromAnsi(const std::string& text, std::wstring& wide) {
     std::string again(static_cast<std::size_t>(back), '\0');
     WideCharToMultiByte(CP_ACP, flags, wide.data(), n, again.data(), back, nullptr, nullptr);
     return again == text;
-}
-
-// One name inside a folder, as Windows can hold it: what the system would strip or
-// read as a separator, a wildcard or a stream would lead to another file.
-bool HoldableName(const std::wstring& name) {
-    if (name.empty() || name == L"." || name == L"..") return false;
-    for (const wchar_t c : name)
-        if (c < 0x20 || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos)
-            return false;
-    return name.back() != L'.' && name.back() != L' ';
 }
 
 Outcome CheckName(const std::string& name, std::wstring& wide) {
