@@ -255,9 +255,13 @@ Outcome Win32Folder::SetAttributes(const std::string& name, const FileId& id, DW
                                    DWORD* previous) {
     Handle h;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (Outcome o = Open(name, FILE_WRITE_ATTRIBUTES, kShareAll, FILE_NON_DIRECTORY_FILE, &id, h, &info);
-        !o)
-        return o;
+    Outcome o = Open(name, FILE_WRITE_ATTRIBUTES, kShareAll, FILE_NON_DIRECTORY_FILE, &id, h, &info);
+    // Wine opens the host file for writing to grant that right, which the mode of a
+    // read-only file refuses even to its owner; its own SetFileAttributes changes
+    // the attributes through a handle without it, and so does this.
+    if (!o && o.fault == Fault::Denied && Nt().wine)
+        o = Open(name, 0, kShareAll, FILE_NON_DIRECTORY_FILE, &id, h, &info);
+    if (!o) return o;
     if (previous) *previous = info.dwFileAttributes;
     FILE_BASIC_INFO basic{};  // times of zero are left as they are
     basic.FileAttributes = attributes;
