@@ -94,10 +94,22 @@ press_destroy() {
   xdotool click 1
 }
 
-# destroyed PATH REL KEY TEXT: started on PATH, the file REL of the sandbox is chosen;
-# Détruire and OUI send it to the Trash as a1, all spaces, and nothing else changes.
+# focus_shown ROW: Dir1's row ROW (its folder) has the focus rectangle, dotted across
+# its top edge in another colour than the row's own.
+focus_shown() {
+  local top=$((112 + 2 + $1 * 16)) fill dotted
+  zk_where
+  fill=$(zk_pixel $((zk_x + 200)) $((zk_y + top + 4)))
+  dotted=$(import -silent -window root -crop "160x1+$((zk_x + 45))+$((zk_y + top))" -depth 8 txt:- 2>/dev/null |
+    tail -n +2 | grep -vic "#$fill")
+  [ "$dotted" -ge 40 ]
+}
+
+# destroyed PATH REL KEY TEXT ROW: started on PATH, the file REL of the sandbox is
+# chosen; Détruire and OUI send it to the Trash as a1, all spaces, and nothing else
+# changes. The focus has gone from OUI to Dir1, whose row ROW shows it at once.
 destroyed() {
-  local path=$1 rel=$2 key=$3 text=$4 length beeps
+  local path=$1 rel=$2 key=$3 text=$4 row=$5 length beeps
   local before file=$root/$2
   length=$(stat -c %s "$file")
   before=$(snapshot | grep -vxF -f <(lines_of "$rel"))
@@ -112,6 +124,7 @@ destroyed() {
   zk_click $ZK_OUI
   until_true 150 test -f "$trash/info/a1.trashinfo"
   check_label "$key" "$text"
+  check "$path: Dir1 shows the focus after OUI, with no repaint asked" focus_shown "$row"
   check "$path: the file has left its folder" test ! -e "$file"
   check "$path: a1 is in the Trash, $length bytes" test "$(stat -c %s "$trash/files/a1" 2>/dev/null)" = "$length"
   check "$path: a1 is all spaces" cmp -s "$trash/files/a1" <(head -c "$length" /dev/zero | tr '\0' ' ')
@@ -139,11 +152,11 @@ refused() {
 }
 
 destroyed 'E:\work\dossier\lettre à Paul.doc' "work/dossier/lettre à Paul.doc" lettre \
-  "lettre à Paul.doc a été détruit"
-destroyed 'E:\work\dossier\RAPPORT.TXT' work/dossier/Rapport.txt rapport "Rapport.txt a été détruit"
-destroyed "$long" "${deep#"$root"/}/loin.txt" loin "loin.txt a été détruit"
+  "lettre à Paul.doc a été détruit" 2
+destroyed 'E:\work\dossier\RAPPORT.TXT' work/dossier/Rapport.txt rapport "Rapport.txt a été détruit" 2
+destroyed "$long" "${deep#"$root"/}/loin.txt" loin "loin.txt a été détruit" 3
 destroyed 'E:\work\dossier\lecture seule.txt' "work/dossier/lecture seule.txt" seule \
-  "lecture seule.txt a été détruit"
+  "lecture seule.txt a été détruit" 2
 
 refused 'E:\work\jumeaux\x.txt.' badname \
   "Le chemin donné au démarrage est inaccessible : nom impossible à transmettre au système"
