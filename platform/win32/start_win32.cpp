@@ -107,6 +107,28 @@ bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
+// Each name of an absolute folder path as its parent lists it: the system finds a
+// name typed in another letter case, while the held folder is later checked against
+// the names the system keeps.
+void AsListed(std::wstring& folder) {
+    std::size_t at = 3;  // past "c:\"
+    if (folder.size() > 2 && folder[0] == L'\\' && folder[1] == L'\\') {
+        at = folder.find(L'\\', 2);  // past "\\server\share\"
+        at = at == std::wstring::npos ? folder.size() : folder.find(L'\\', at + 1);
+        at = at == std::wstring::npos ? folder.size() : at + 1;
+    }
+    while (at < folder.size()) {
+        const std::size_t end = std::min(folder.find(L'\\', at), folder.size());
+        WIN32_FIND_DATAW found;
+        win32::FindHandle find(FindFirstFileExW(Verbatim(folder.substr(0, end)).c_str(), FindExInfoBasic,
+                                                &found, FindExSearchNameMatch, nullptr, 0));
+        const std::wstring name = folder.substr(at, end - at);
+        if (find && name != found.cFileName && SameIgnoringCase(name, found.cFileName))
+            folder.replace(at, end - at, found.cFileName);
+        at = end + 1;
+    }
+}
+
 }  // namespace
 
 StartPath ResolveStartPath(const std::string& path) {
@@ -171,6 +193,7 @@ StartPath ResolveStartPath(const std::string& path) {
 
     std::wstring folder;
     if (DWORD error = 0; !Absolute(parent, folder, error)) return Failed(error);
+    AsListed(folder);
     const std::string ansiFolder = win32::Narrow(folder, CP_ACP, GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS);
     if (ansiFolder.empty() || win32::Widen(ansiFolder, CP_ACP) != folder) return BadName();
 

@@ -275,6 +275,10 @@ TEST_F(Held, StartPathIsReadAsTheListShowsTheFolder) {
     const std::string distant = s / (deep + "\\" + deep);
     ASSERT_GT((distant + "\\loin.txt").size(), std::size_t{MAX_PATH});
 
+    std::string upper = s.path;
+    CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+    ASSERT_NE(upper, s.path);
+
     using K = StartPath::Kind;
     struct Case {
         const char* what;
@@ -292,6 +296,8 @@ TEST_F(Held, StartPathIsReadAsTheListShowsTheFolder) {
         {"another case, one entry like it", s / "REPORT.TXT", K::File, s.path, "Report.txt"},
         {"another case, two entries like it", s / "twice.txt", K::Ambiguous, "", ""},
         {"the exact case among entries like it", s / "CASE.txt", K::File, s.path, "CASE.txt"},
+        {"folders named in another case", upper + "\\doc.txt", K::File, s.path, "doc.txt"},
+        {"a folder named in another case", s / "DIR", K::Folder, s / "dir", ""},
         {"forward slashes", s.path + "/doc.txt", K::File, s.path, "doc.txt"},
         {"the verbatim prefix", "\\\\?\\" + (s / "doc.txt"), K::File, s.path, "doc.txt"},
         {"longer than MAX_PATH", distant + "\\loin.txt", K::File, distant, "loin.txt"},
