@@ -117,15 +117,17 @@ void Form1::Open(const StartPath& start) {
     case K::Refused: return Report((kStartRefused + text::Cause(start.why)).c_str());
     case K::Special: return Report(kStartSpecial);
     case K::Link: return Report(kStartLink);
-    case K::Ambiguous: return Report(kStartAmbiguous);
     case K::Unlisted: return Report((kCurrentUnlisted + text::Cause(start.why)).c_str());
     case K::NoCurrent: return Report(kNoCurrent);
     case K::Folder:
-    case K::File: break;
+    case K::File:
+    case K::Ambiguous: break;
     }
     folderFailed_ = false;
     Dir1_Change();
-    if (folderFailed_ || start.kind != K::File) return;
+    if (folderFailed_) return;
+    if (start.kind == K::Ambiguous) return Report(kStartAmbiguous);
+    if (start.kind != K::File) return;
     if (!c_.File1.Choose(start.name)) Report(kStartNotListed);
 }
 

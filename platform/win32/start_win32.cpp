@@ -230,7 +230,11 @@ StartPath ResolveStartPath(const std::string& path) {
         }
     }
     if (alike == 0) return Of(K::Missing);
-    if (alike > 1) return Of(K::Ambiguous);
+    if (alike > 1) {
+        StartPath s = Of(K::Ambiguous);
+        s.folder = ansiFolder;
+        return s;
+    }
     const std::wstring name = win32::Widen(entry->name, CP_ACP);
     const std::wstring full = Join(folder, name);
 

@@ -294,7 +294,7 @@ TEST_F(Held, StartPathIsReadAsTheListShowsTheFolder) {
         {"a reserved character", s / "a?b", K::Refused, "", "", Fault::BadName},
         {"a folder's name ending in a dot", s / "dir.\\doc.txt", K::Refused, "", "", Fault::BadName},
         {"another case, one entry like it", s / "REPORT.TXT", K::File, s.path, "Report.txt"},
-        {"another case, two entries like it", s / "twice.txt", K::Ambiguous, "", ""},
+        {"another case, two entries like it", s / "twice.txt", K::Ambiguous, s.path, ""},
         {"the exact case among entries like it", s / "CASE.txt", K::File, s.path, "CASE.txt"},
         {"folders named in another case", upper + "\\doc.txt", K::File, s.path, "doc.txt"},
         {"a folder named in another case", s / "DIR", K::Folder, s / "dir", ""},
