@@ -129,6 +129,24 @@ void AsListed(std::wstring& folder) {
     }
 }
 
+// Where a path leads, links and junctions followed, in the ordinary form ("c:\dir",
+// "\\server\share\dir"); empty when the system cannot say.
+std::wstring FinalPath(const std::wstring& path) {
+    Handle h(CreateFileW(Verbatim(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return {};
+    constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD size = GetFinalPathNameByHandleW(h.get(), nullptr, 0, flags);  // with its null
+    if (size == 0) return {};
+    std::wstring name(size, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(h.get(), name.data(), size, flags);
+    if (n == 0 || n >= size) return {};
+    name.resize(n);
+    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + name.substr(8);
+    if (name.rfind(L"\\\\?\\", 0) == 0) return name.substr(4);
+    return name;
+}
+
 }  // namespace
 
 StartPath ResolveStartPath(const std::string& path) {
@@ -251,6 +269,12 @@ StartPath ResolveStartPath(const std::string& path) {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         StartPath s = Of(K::Folder);
         s.folder = win32::Narrow(full, CP_ACP);
+        // The folder a link leads to, as a Linux path is resolved: the lists and the
+        // held folder then stand where the files are.
+        if (const std::wstring target = link ? FinalPath(full) : std::wstring(); !target.empty()) {
+            const std::string ansi = win32::Narrow(target, CP_ACP, GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS);
+            if (!ansi.empty() && win32::Widen(ansi, CP_ACP) == target) s.folder = ansi;
+        }
         return s;
     }
     if (link) return Of(K::Link);

@@ -7,9 +7,10 @@
 # full path with blanks and accents, a name typed in another letter case, a path
 # longer than MAX_PATH and a read-only file. A path the system would read as another
 # name (a trailing dot or space, beside its twin), a name that several entries match
-# but for the letter case, a pipe, a link and a path that names nothing open the
-# window with a beep and the reason, and Détruire has nothing to destroy. Every case
-# hashes the whole sandbox before and after.
+# but for the letter case, a pipe, a link to a file and a path that names nothing open
+# the window with a beep and the reason, and Détruire has nothing to destroy; a link
+# to a folder opens the folder it leads to. Every case hashes the whole sandbox
+# before and after.
 set -uo pipefail
 . "$(dirname "$0")/scenario.sh"
 exe=$(abs "$1") drawings=$(abs "$2") bell_watch=$(abs "$3")
@@ -35,6 +36,7 @@ printf 'ne pas modifier' > "$folder/lecture seule.txt"
 chmod 444 "$folder/lecture seule.txt"
 mkfifo "$folder/tube"
 ln -s garder.txt "$folder/lien.txt"
+ln -s dossier "$root/work/raccourci"
 printf 'point' > "$root/work/jumeaux/x.txt."
 printf 'espace' > "$root/work/jumeaux/x.txt "
 printf 'jumeau' > "$root/work/jumeaux/x.txt"
@@ -57,13 +59,14 @@ printf '%s\t%s\n' \
   ambiguous "Plusieurs fichiers portent ce nom, aux majuscules près : choisissez-le dans la liste" \
   special "Le chemin donné au démarrage n'est ni un dossier ni un fichier ordinaire" \
   link "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même" \
+  garder "garder.txt a été détruit" \
   > "$work/expected/list.txt"
 [ -n "${zk_user:-}" ] && chown "$zk_user:$zk_user" "$work/expected/list.txt"
 
 start_x wm || exit 1
 trap 'kill $bells_pid 2>/dev/null; stop_x "$prefix"' EXIT
 zk_drive_e "$prefix" "$root"
-keys="hidden choose lettre rapport loin seule missing badname ambiguous special link"
+keys="hidden choose lettre rapport loin seule missing badname ambiguous special link garder"
 # shellcheck disable=SC2086
 make_drawings "$drawings" "$exe" $keys
 check "the expected drawings are made" test -s "$work/expected/link.png"
@@ -105,11 +108,12 @@ focus_shown() {
   [ "$dotted" -ge 40 ]
 }
 
-# destroyed PATH REL KEY TEXT ROW: started on PATH, the file REL of the sandbox is
-# chosen; Détruire and OUI send it to the Trash as a1, all spaces, and nothing else
-# changes. The focus has gone from OUI to Dir1, whose row ROW shows it at once.
+# destroyed PATH REL KEY TEXT ROW [FILE_ROW]: started on PATH, the file REL of the
+# sandbox is chosen (by a click on File1's row FILE_ROW where PATH is its folder);
+# Détruire and OUI send it to the Trash as a1, all spaces, and nothing else changes.
+# The focus has gone from OUI to Dir1, whose row ROW shows it at once.
 destroyed() {
-  local path=$1 rel=$2 key=$3 text=$4 row=$5 length beeps
+  local path=$1 rel=$2 key=$3 text=$4 row=$5 click=${6:-} length beeps
   local before file=$root/$2
   length=$(stat -c %s "$file")
   before=$(snapshot | grep -vxF -f <(lines_of "$rel"))
@@ -118,6 +122,7 @@ destroyed() {
   sleep 1
   check "$path: opens with no beep" test "$(bells)" = "$beeps"
   check "$path: at start nothing is destroyed" test -f "$file"
+  [ -n "$click" ] && zk_click $(zk_file_row "$click")
   press_destroy
   until_true 50 panel_open
   check "$path: Détruire opens the panel" panel_open
@@ -169,6 +174,10 @@ refused 'E:\work\dossier\tube' special \
 refused 'E:\work\dossier\lien.txt' link \
   "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même"
 refused 'E:\work\dossier\absent.txt' missing "Le chemin donné au démarrage est introuvable"
+
+# A link to a folder opens the folder it leads to, where a click chooses and holds a file
+# (its first row: garder.txt, before lien.txt and tube).
+destroyed 'E:\work\raccourci' work/dossier/garder.txt garder "garder.txt a été détruit" 2 0
 
 if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed ($failures checks)"; fi
 [ "$failures" -eq 0 ]
