@@ -147,6 +147,16 @@ std::wstring FinalPath(const std::wstring& path) {
     return name;
 }
 
+// The folder a link or junction leads to, as a Linux path is resolved: the lists and
+// the held folder then stand where the files are. `folder` is kept when the system
+// cannot say or the code page cannot spell it.
+void LeadsTo(const std::wstring& link, std::string& folder) {
+    const std::wstring target = FinalPath(link);
+    if (target.empty()) return;
+    const std::string ansi = win32::Narrow(target, CP_ACP, GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS);
+    if (!ansi.empty() && win32::Widen(ansi, CP_ACP) == target) folder = ansi;
+}
+
 }  // namespace
 
 StartPath ResolveStartPath(const std::string& path) {
@@ -220,10 +230,20 @@ StartPath ResolveStartPath(const std::string& path) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(held.get(), &info)) return Failed(GetLastError());
     if (leaf.empty()) {
-        // A folder, or a junction or link to one: the lists open on it.
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return Of(K::Missing);
         StartPath s = Of(K::Folder);
         s.folder = ansiFolder;
+        // A junction or link to a folder: the lists open where it leads.
+        const std::size_t cut = folder.find_last_of(L'\\');
+        if (cut != std::wstring::npos && cut + 1 < folder.size()) {
+            const std::wstring up = cut == 2 && folder[1] == L':' ? folder.substr(0, 3) : folder.substr(0, cut);
+            const Handle upper = Look(up);
+            const std::wstring kept = win32::ObjectName(held.get());
+            const std::wstring above = upper ? win32::ObjectName(upper.get()) : std::wstring();
+            if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                (!kept.empty() && !above.empty() && kept != Join(above, folder.substr(cut + 1))))
+                LeadsTo(folder, s.folder);
+        }
         return s;
     }
     if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return Of(K::Missing);
@@ -269,12 +289,7 @@ StartPath ResolveStartPath(const std::string& path) {
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         StartPath s = Of(K::Folder);
         s.folder = win32::Narrow(full, CP_ACP);
-        // The folder a link leads to, as a Linux path is resolved: the lists and the
-        // held folder then stand where the files are.
-        if (const std::wstring target = link ? FinalPath(full) : std::wstring(); !target.empty()) {
-            const std::string ansi = win32::Narrow(target, CP_ACP, GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS);
-            if (!ansi.empty() && win32::Widen(ansi, CP_ACP) == target) s.folder = ansi;
-        }
+        if (link) LeadsTo(full, s.folder);
         return s;
     }
     if (link) return Of(K::Link);

@@ -305,6 +305,7 @@ TEST_F(Held, StartPathIsReadAsTheListShowsTheFolder) {
         {"a folder with a trailing separator", s / "dir\\", K::Folder, s / "dir", ""},
         {"dot-dot", s / "dir\\..", K::Folder, s.path, ""},
         {"a link to a folder: the folder it leads to", s / "dlink", K::Folder, s / "dir", ""},
+        {"a link to a folder, with a trailing separator", s / "dlink\\", K::Folder, s / "dir", ""},
         {"a link to a file", s / "alias.txt", K::Link, "", ""},
         {"a link to nothing", s / "dangling", K::Missing, "", ""},
         {"a pipe", s / "tube", K::Special, "", ""},
