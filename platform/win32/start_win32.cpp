@@ -49,7 +49,9 @@ StartPath Failed(DWORD e) {
     case ERROR_DIRECTORY:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-    case ERROR_INVALID_DRIVE: return Of(K::Missing);
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NO_MORE_FILES:  // a search for the name found nothing (Wine: a dangling link)
+        return Of(K::Missing);
     // Pipes, devices and reparse points the system cannot follow refuse the
     // questions asked of a file on a disk.
     case ERROR_INVALID_PARAMETER:
@@ -249,31 +251,33 @@ StartPath ResolveStartPath(const std::string& path) {
     if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return Of(K::Missing);
 
     // The name as the folder lists it: the same letters, or the one entry that
-    // differs from it by letter case alone.
-    std::vector<FolderEntry> entries;
-    win32::Win32Folders lists;
-    if (Outcome o = lists.List(ansiFolder, entries); !o) return Refused(o);
-    const std::string given = win32::Narrow(leaf, CP_ACP, GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS);
-    const FolderEntry* entry = nullptr;
-    int alike = 0;
-    for (const FolderEntry& e : entries) {
-        if (e.name == given) {
-            entry = &e;
-            alike = 1;
-            break;
+    // differs from it by letter case alone. The system finds the name itself (the
+    // very letters first, under Wine too); only another case asks for the listing.
+    WIN32_FIND_DATAW found;
+    {
+        win32::FindHandle find(FindFirstFileExW(Verbatim(Join(folder, leaf)).c_str(), FindExInfoBasic, &found,
+                                                FindExSearchNameMatch, nullptr, 0));
+        if (!find) return Failed(GetLastError());
+    }
+    std::wstring name = found.cFileName;
+    if (name != leaf && SameIgnoringCase(name, leaf)) {
+        std::vector<FolderEntry> entries;
+        win32::Win32Folders lists;
+        if (Outcome o = lists.List(ansiFolder, entries); !o) return Refused(o);
+        int alike = 0;
+        for (const FolderEntry& e : entries) {
+            const std::wstring listed = win32::Widen(e.name, CP_ACP);
+            if (SameIgnoringCase(listed, leaf) && ++alike == 1) name = listed;
         }
-        if (SameIgnoringCase(win32::Widen(e.name, CP_ACP), leaf)) {
-            entry = &e;
-            ++alike;
+        if (alike == 0) return Of(K::Missing);
+        if (alike > 1) {
+            StartPath s = Of(K::Ambiguous);
+            s.folder = ansiFolder;
+            return s;
         }
     }
-    if (alike == 0) return Of(K::Missing);
-    if (alike > 1) {
-        StartPath s = Of(K::Ambiguous);
-        s.folder = ansiFolder;
-        return s;
-    }
-    const std::wstring name = win32::Widen(entry->name, CP_ACP);
+    const std::string listedName = win32::Narrow(name, CP_ACP, GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS);
+    if (listedName.empty() || win32::Widen(listedName, CP_ACP) != name) return BadName();
     const std::wstring full = Join(folder, name);
 
     Handle h = Look(full);
@@ -295,7 +299,7 @@ StartPath ResolveStartPath(const std::string& path) {
     if (link) return Of(K::Link);
     StartPath s = Of(K::File);
     s.folder = ansiFolder;
-    s.name = entry->name;
+    s.name = listedName;
     return s;
 }
 
