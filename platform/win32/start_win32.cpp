@@ -1,8 +1,8 @@
 // The path given at start, read as a click in the lists reads it: the file's own
 // name is never passed through a call that rewrites it (GetFullPathName strips a
-// trailing dot or space, and "doc.txt." would become its twin "doc.txt"); it is
-// looked up among the entries its folder lists, and what it is is asked of the
-// name itself in the verbatim form, which the system takes as it is.
+// trailing dot or space, and "doc.txt." would become its twin "doc.txt"). It is
+// taken as the name its folder lists, and what it is is asked of that name in the
+// verbatim form, which the system takes as it is.
 
 #include <windows.h>
 
@@ -277,7 +277,8 @@ StartPath ResolveStartPath(const std::string& path) {
         }
     }
     const std::string listedName = win32::Narrow(name, CP_ACP, GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS);
-    if (listedName.empty() || win32::Widen(listedName, CP_ACP) != name) return BadName();
+    if (!win32::HoldableName(name) || listedName.empty() || win32::Widen(listedName, CP_ACP) != name)
+        return BadName();
     const std::wstring full = Join(folder, name);
 
     Handle h = Look(full);
