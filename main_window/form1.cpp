@@ -21,6 +21,7 @@ constexpr const char* kStartAmbiguous =
     "Plusieurs fichiers portent ce nom, aux majuscules près : choisissez-le dans la liste";
 constexpr const char* kCurrentUnlisted = "Le dossier courant ne peut pas être lu : ";
 constexpr const char* kNoCurrent = "Le dossier courant est introuvable ou trop profond";
+constexpr const char* kStartSeveral = "Zerkane détruit un seul fichier à la fois : choisissez-en un";
 constexpr const char* kStartNotListed = "Ce fichier est caché : il n'est pas dans la liste";
 
 using B = Binding<Form1>;
@@ -119,6 +120,7 @@ void Form1::Open(const StartPath& start) {
     case K::Link: return Report(kStartLink);
     case K::Unlisted: return Report((kCurrentUnlisted + text::Cause(start.why)).c_str());
     case K::NoCurrent: return Report(kNoCurrent);
+    case K::Several: return Report(kStartSeveral);
     case K::Folder:
     case K::File:
     case K::Ambiguous: break;
