@@ -50,6 +50,8 @@ StartPath Failed(DWORD e) {
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_CANT_RESOLVE_FILENAME:  // links that lead round in a loop
     case ERROR_NO_MORE_FILES:  // a search for the name found nothing (Wine: a dangling link)
         return Of(K::Missing);
     // Pipes, devices and reparse points the system cannot follow refuse the

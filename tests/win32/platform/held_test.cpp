@@ -268,7 +268,7 @@ TEST_F(Held, StartPathIsReadAsTheListShowsTheFolder) {
     ASSERT_EQ(s.Sh("printf 'point' > 'doc.txt.'; printf 'jumeau' > doc.txt; printf 'espace' > 'doc.txt '\n"
                    "printf 'r' > Report.txt; printf 'a' > Twice.txt; printf 'b' > TWICE.txt\n"
                    "printf 'c' > case.txt; printf 'C' > CASE.txt; mkdir dir; mkfifo tube\n"
-                   "ln -s doc.txt alias.txt; ln -s dir dlink; ln -s absent dangling\n"
+                   "ln -s doc.txt alias.txt; ln -s dir dlink; ln -s absent dangling; ln -s loop loop\n"
                    "mkdir -p " + deep + "/" + deep + " && printf 'loin' > " + deep + "/" + deep + "/loin.txt"),
               "");
     const std::string before = s.Snapshot();
@@ -308,6 +308,7 @@ TEST_F(Held, StartPathIsReadAsTheListShowsTheFolder) {
         {"a link to a folder, with a trailing separator", s / "dlink\\", K::Folder, s / "dir", ""},
         {"a link to a file", s / "alias.txt", K::Link, "", ""},
         {"a link to nothing", s / "dangling", K::Missing, "", ""},
+        {"a link to itself", s / "loop", K::Missing, "", ""},
         {"a pipe", s / "tube", K::Special, "", ""},
         {"a named pipe of the system", "\\\\.\\pipe\\zk-start", K::Special, "", ""},
         {"nothing of that name", s / "absent.txt", K::Missing, "", ""},
