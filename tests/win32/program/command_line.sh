@@ -43,6 +43,10 @@ printf 'jumeau' > "$root/work/jumeaux/x.txt"
 printf 'un' > "$root/work/casse/Note.txt"
 printf 'deux' > "$root/work/casse/NOTE.txt"
 head -c 777 /dev/urandom > "$deep/loin.txt"
+mkdir "$root/work/occupe"
+printf 'déjà là' > "$root/work/occupe/a1"
+printf 'protégé' > "$root/work/occupe/protege.txt"
+chmod 444 "$root/work/occupe/protege.txt"
 long='E:\work\'$(printf 'p%.0s' $(seq 150))'\'$(printf 'q%.0s' $(seq 120))'\loin.txt'
 [ -n "${zk_user:-}" ] && chown -R "$zk_user:$zk_user" "$work"
 check "the path given is longer than MAX_PATH (${#long} characters)" test "${#long}" -gt 260
@@ -60,13 +64,14 @@ printf '%s\t%s\n' \
   special "Le chemin donné au démarrage n'est ni un dossier ni un fichier ordinaire" \
   link "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même" \
   garder "garder.txt a été détruit" \
+  occupe "protege.txt n'a pas été détruit : ce nom existe déjà dans le dossier" \
   > "$work/expected/list.txt"
 [ -n "${zk_user:-}" ] && chown "$zk_user:$zk_user" "$work/expected/list.txt"
 
 start_x wm || exit 1
 trap 'kill $bells_pid 2>/dev/null; stop_x "$prefix"' EXIT
 zk_drive_e "$prefix" "$root"
-keys="hidden choose lettre rapport loin seule missing badname ambiguous special link garder"
+keys="hidden choose lettre rapport loin seule missing badname ambiguous special link garder occupe"
 # shellcheck disable=SC2086
 make_drawings "$drawings" "$exe" $keys
 check "the expected drawings are made" test -s "$work/expected/link.png"
@@ -174,6 +179,20 @@ refused 'E:\work\dossier\tube' special \
 refused 'E:\work\dossier\lien.txt' link \
   "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même"
 refused 'E:\work\dossier\absent.txt' missing "Le chemin donné au démarrage est introuvable"
+
+# A read-only file that cannot take the name a1 keeps its name, its bytes and its mode:
+# its attributes, cleared for the run, are given back.
+before=$(snapshot)
+beeps=$(bells)
+start_on 'E:\work\occupe\protege.txt'
+press_destroy
+until_true 50 panel_open
+zk_click $ZK_OUI
+check_label occupe "protege.txt n'a pas été détruit : ce nom existe déjà dans le dossier"
+check_bells $((beeps + 1)) "a file kept whole: one beep"
+check "the read-only file is read-only again, and nothing in the sandbox changed" \
+  test "$(snapshot)" = "$before"
+quit
 
 # A link to a folder opens the folder it leads to, where a click chooses and holds a file
 # (its first row: garder.txt, before lien.txt and tube).
