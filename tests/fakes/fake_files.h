@@ -21,6 +21,7 @@ struct Node {
     bool writable = true;
     FileId id{};
     std::uint32_t links = 1;
+    Layer layer = Layer::Own;
 };
 
 class FakeFiles : public Files {
@@ -35,8 +36,15 @@ public:
     // Bytes another program appends after each write call, for that many calls.
     std::string appendEachWrite;
     int appendCalls = 0;
-    // What Where() reports, before the first write and after it.
-    Layout before, after;
+    // What Where() reports, before the first write and after it: by default a
+    // volume that tells where the data lies, and it stayed there.
+    static Layout Told() {
+        Layout l;
+        l.known = true;
+        l.kind = "fakefs";
+        return l;
+    }
+    Layout before = Told(), after = Told();
     std::vector<std::string> log;
     std::vector<std::string>* shared = nullptr;  // log into the window's list instead
     void Note(std::string line) { (shared ? *shared : log).push_back(std::move(line)); }
@@ -93,6 +101,7 @@ public:
         if (it->second.kind != NodeKind::Regular) return Fail(zk::Fault::NotRegular);
         facts.id = it->second.id;
         facts.links = it->second.links;
+        facts.layer = it->second.layer;
         return Outcome::Ok();
     }
     Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override {
