@@ -64,7 +64,7 @@ printf '%s\t%s\n' \
   special "Le chemin donné au démarrage n'est ni un dossier ni un fichier ordinaire" \
   link "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même" \
   garder "garder.txt a été détruit" \
-  occupe "protege.txt n'a pas été détruit : ce nom existe déjà dans le dossier" \
+  occupe "protege.txt n'a pas été détruit : le nom temporaire a1 est déjà pris dans le dossier" \
   > "$work/expected/list.txt"
 [ -n "${zk_user:-}" ] && chown "$zk_user:$zk_user" "$work/expected/list.txt"
 
@@ -188,7 +188,7 @@ start_on 'E:\work\occupe\protege.txt'
 press_destroy
 until_true 50 panel_open
 zk_click $ZK_OUI
-check_label occupe "protege.txt n'a pas été détruit : ce nom existe déjà dans le dossier"
+check_label occupe "protege.txt n'a pas été détruit : le nom temporaire a1 est déjà pris dans le dossier"
 check_bells $((beeps + 1)) "a file kept whole: one beep"
 check "the read-only file is read-only again, and nothing in the sandbox changed" \
   test "$(snapshot)" = "$before"
