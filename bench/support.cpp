@@ -161,13 +161,12 @@ bool DestroyWithEngine(const std::string& path, ProgressBar* bar) {
     const auto cut = path.rfind('/');
     fake::Log log;
     fake::FakeApp app{log};
-    fake::FakeDirList dir{log, path.substr(0, cut)};
     fake::FakeFileList list{log, path.substr(0, cut)};
     QuietProgress progress;
     fake::FakeLabel label{log, "Label1"};
     auto files = MakeSystemFiles();
     auto shell = MakeSystemShell();
-    Module1 m{EngineWindow{app, dir, list, bar ? *bar : progress, label}, *files, *shell};
+    Module1 m{EngineWindow{app, list, bar ? *bar : progress, label}, *files, *shell};
     const std::string name = path.substr(cut + 1);
     list.selected = m.state.SelectedFileName = name;
     m.Choose(path.substr(0, cut), name);  // as File1's click does

@@ -182,7 +182,6 @@ int Engine(const std::string& path, bool steps = false) {
     const std::string folder = path.substr(0, cut), name = path.substr(cut + 1);
     zk::fake::Log log;
     zk::fake::FakeApp app{log};
-    zk::fake::FakeDirList dir{log, folder};
     zk::fake::FakeFileList list{log, folder};
     zk::bench::QuietProgress progress;
     zk::fake::FakeLabel label{log, "Label1"};
@@ -190,7 +189,7 @@ int Engine(const std::string& path, bool steps = false) {
     std::unique_ptr<zk::Files> files =
         steps ? std::unique_ptr<zk::Files>(std::make_unique<TimedFiles>(took)) : zk::MakeSystemFiles();
     TimedShell shell(steps);
-    zk::Module1 m{zk::EngineWindow{app, dir, list, progress, label}, *files, shell};
+    zk::Module1 m{zk::EngineWindow{app, list, progress, label}, *files, shell};
     list.selected = m.state.SelectedFileName = name;
     m.Choose(folder, name);
     Pause();

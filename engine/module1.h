@@ -17,7 +17,6 @@ namespace zk {
 // The controls of the main window that the destruction uses.
 struct EngineWindow {
     Application& app;
-    DirList& Dir1;
     FileList& File1;
     ProgressBar& ProgressBar1;
     Label& Label1;

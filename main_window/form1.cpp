@@ -80,7 +80,7 @@ void Form1::Dir1_Change() {
     if (!c_.File1.SetPath(path)) {
         folderFailed_ = true;
         Report(kFolderUnavailable);
-        // The destruction joins Dir1's path with File1's name: the two lists must
+        // The user reads the chosen file's folder off Dir1: the two lists must
         // show one folder, so Dir1 goes back to the folder File1 kept.
         const std::string previous = c_.File1.Path();
         if (previous != path) {

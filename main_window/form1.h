@@ -46,7 +46,7 @@ Form1Controls BindForm1(ControlLookup& form, Application& app, WindowPlacement& 
 class Form1 {
 public:
     Form1(Form1Controls controls, Files& files, Shell& shell, AboutCommand& about)
-        : module(EngineWindow{controls.app, controls.Dir1, controls.File1, controls.ProgressBar1,
+        : module(EngineWindow{controls.app, controls.File1, controls.ProgressBar1,
                               controls.Label1},
                  files, shell),
           c_(controls),

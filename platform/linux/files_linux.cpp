@@ -81,8 +81,10 @@ public:
 
     Outcome Flush() override {
         if (!fd_) return Fail(Fault::Other, EBADF);
-        if (::fdatasync(fd_.get()) != 0) return ErrnoFault(errno);
-        return Outcome::Ok();
+        if (::fdatasync(fd_.get()) == 0) return Outcome::Ok();
+        // A file system that knows only the whole sync says EINVAL to this one.
+        if (errno == EINVAL && ::fsync(fd_.get()) == 0) return Outcome::Ok();
+        return ErrnoFault(errno);
     }
 
     Outcome NextData(std::int64_t from, std::int64_t end, std::int64_t& start,
@@ -174,11 +176,11 @@ Outcome CheckName(const std::string& name) {
     return Outcome::Ok();
 }
 
-FileId IdOf(const struct stat& st) {
+}  // namespace
+
+FileId FolderIdentity(const struct stat& st) {
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
-
-}  // namespace
 
 LinuxFolder::LinuxFolder(int dir, std::string path) : dir_(dir), path_(std::move(path)) {}
 
@@ -202,7 +204,7 @@ Outcome LinuxFolder::Held(const std::string& name, const FileId& id, int& fd, st
 Outcome LinuxFolder::Identity(FileId& id) const {
     struct stat st {};
     if (::fstat(dir_, &st) != 0) return ErrnoFault(errno);
-    id = IdOf(st);
+    id = FolderIdentity(st);
     return Outcome::Ok();
 }
 

@@ -51,6 +51,11 @@ public:
     std::string DisplayName(const std::string& name) const override;
 };
 
+// A folder's identity from its status: what the folder listing records with the
+// names it read and what the held folder answers at the click. One rule for both, or
+// every click fails as a changed folder.
+FileId FolderIdentity(const struct stat& st);
+
 // The identity of dir/name (links not followed; with AT_EMPTY_PATH and "", of dir
 // itself), with the birth time where the file system keeps one.
 Outcome FileIdentity(int dir, const char* name, int flags, FileId& id,

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/linux/errno_linux.h"
+#include "platform/linux/files_linux.h"
 #include "platform/linux/owners_linux.h"
 #include "platform/common/mountinfo.h"
 #include "platform/system.h"
@@ -175,9 +176,7 @@ Outcome LinuxFolders::Read(const std::string& folder, std::vector<FolderEntry>& 
     if (identity) {
         // The very folder these names come from, whatever the path names later.
         struct stat self {};
-        *identity = ::fstat(fd, &self) == 0
-                        ? FileId{static_cast<std::uint64_t>(self.st_dev), static_cast<std::uint64_t>(self.st_ino)}
-                        : FileId{};
+        *identity = ::fstat(fd, &self) == 0 ? linuxfs::FolderIdentity(self) : FileId{};
     }
     for (;;) {
         errno = 0;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/common/struct_buffer.h"
 #include "platform/linux/files_linux.h"
 
 namespace zk::linuxfs {
@@ -97,12 +98,11 @@ bool Unsupported(int error) {
 Outcome ReadExtents(int fd, Layout& layout) {
     constexpr std::uint32_t kFirst = 32, kLargest = 8192;
     std::uint32_t count = kFirst;
-    std::vector<std::uint64_t> buffer;  // 8-byte aligned room for the header and the batch
+    StructBuffer<fiemap> buffer(0);
     std::uint64_t start = 0;
     for (;;) {
-        const std::size_t bytes = sizeof(fiemap) + count * sizeof(fiemap_extent);
-        buffer.assign((bytes + 7) / 8, 0);
-        auto* map = reinterpret_cast<fiemap*>(buffer.data());
+        buffer.Resize(sizeof(fiemap) + count * sizeof(fiemap_extent));
+        fiemap* map = buffer.get();
         map->fm_start = start;
         map->fm_length = FIEMAP_MAX_OFFSET - start;
         map->fm_flags = FIEMAP_FLAG_SYNC;

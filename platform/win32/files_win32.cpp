@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/struct_buffer.h"
 #include "platform/win32/layout_win32.h"
 #include "platform/win32/nt_api.h"
 #include "platform/win32/win32_fault.h"
@@ -101,10 +102,6 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name) {
     return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L'\\' + name;
 }
 
-FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return FileId{info.dwVolumeSerialNumber,
-                  (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-}
 
 // NtCreateFile on `name`, relative to `root` (or absolute when root is null).
 Outcome NtOpen(HANDLE root, const std::wstring& name, ACCESS_MASK access, ULONG share,
@@ -251,6 +248,11 @@ private:
 
 }  // namespace
 
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return FileId{info.dwVolumeSerialNumber,
+                  (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 Outcome Win32Folder::Confirm(HANDLE file, const std::wstring& name, const FileId* id,
                              BY_HANDLE_FILE_INFORMATION& info, bool byPath) {
     if (Outcome o = RegularFacts(file, info); !o) return o;
@@ -355,17 +357,16 @@ Outcome Win32Folder::RenameNoReplace(const std::string& from, const std::string&
         return o;
 
     // The new name is given relative to the held folder, and never replaces.
-    std::vector<ULONG_PTR> buffer((sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t)) /
-                                      sizeof(ULONG_PTR) + 1);
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    const StructBuffer<FILE_RENAME_INFO> buffer(sizeof(FILE_RENAME_INFO) +
+                                                target.size() * sizeof(wchar_t));
+    FILE_RENAME_INFO* rename = buffer.get();
     rename->ReplaceIfExists = FALSE;
     rename->RootDirectory = h_.get();
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::copy(target.begin(), target.end(), rename->FileName);
     IO_STATUS_BLOCK io{};
     const NTSTATUS s = Nt().setInformationFile(h.get(), &io, rename,
-                                               static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)),
-                                               kFileRenameInformation);
+                                               static_cast<ULONG>(buffer.size()), kFileRenameInformation);
     if (s < 0) return FromStatus(s);
     // NTFS logs the rename with the file's metadata, which the file's flush commits;
     // under Wine the folder's own flush is what writes the new name (fsync).

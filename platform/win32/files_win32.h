@@ -10,6 +10,10 @@
 
 namespace zk::win32 {
 
+// A file's or folder's identity from what its handle says: the one rule of the folder
+// listing, the click and every step (volume serial and file index).
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info);
+
 class Win32Folder final : public Folder {
 public:
     Win32Folder(std::string path, std::wstring wide, Handle h, FileId id, std::wstring nativeName,

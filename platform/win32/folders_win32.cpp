@@ -8,6 +8,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/codepage.h"
+#include "platform/win32/files_win32.h"
 #include "platform/win32/owners_win32.h"
 #include "platform/win32/win32_fault.h"
 
@@ -57,8 +58,7 @@ Outcome Win32Folders::Read(const std::string& folder, std::vector<FolderEntry>& 
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         BY_HANDLE_FILE_INFORMATION info{};
         if (dir && GetFileInformationByHandle(dir.get(), &info))
-            *identity = FileId{info.dwVolumeSerialNumber,
-                               (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+            *identity = IdOf(info);
     }
     if (pattern.back() != L'\\') pattern.push_back(L'\\');
     pattern.push_back(L'*');

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/common/mountinfo.h"
+#include "platform/common/struct_buffer.h"
 #include "platform/win32/nt_api.h"
 #include "platform/win32/win32_fault.h"
 #include "platform/win32/owners_win32.h"
@@ -39,16 +40,16 @@ std::uint64_t ClusterSize(HANDLE h) {
 Outcome Retrieval(HANDLE h, std::uint64_t cluster, std::vector<Extent>& extents, std::size_t& runs) {
     STARTING_VCN_INPUT_BUFFER from{};
     from.StartingVcn.QuadPart = 0;
-    std::vector<ULONG_PTR> buffer(65536 / sizeof(ULONG_PTR));
-    const auto bytes = static_cast<DWORD>(buffer.size() * sizeof(ULONG_PTR));
+    const StructBuffer<RETRIEVAL_POINTERS_BUFFER> buffer(65536);
+    const auto bytes = static_cast<DWORD>(buffer.size());
     for (;;) {
         DWORD got = 0;
         const BOOL ok = DeviceIoControl(h, FSCTL_GET_RETRIEVAL_POINTERS, &from, sizeof from,
-                                        buffer.data(), bytes, &got, nullptr);
+                                        buffer.get(), bytes, &got, nullptr);
         const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
         if (error == ERROR_HANDLE_EOF) return Outcome::Ok();  // no data on the volume at all
         if (error != ERROR_SUCCESS && error != ERROR_MORE_DATA) return FromError(error);
-        const auto* answer = reinterpret_cast<const RETRIEVAL_POINTERS_BUFFER*>(buffer.data());
+        const RETRIEVAL_POINTERS_BUFFER* answer = buffer.get();
         if (got < offsetof(RETRIEVAL_POINTERS_BUFFER, Extents)) return Fail(Fault::Other, ERROR_INVALID_DATA);
         std::int64_t vcn = answer->StartingVcn.QuadPart;
         runs += answer->ExtentCount;

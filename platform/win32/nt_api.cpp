@@ -1,7 +1,6 @@
 #include "platform/win32/nt_api.h"
 
-#include <vector>
-
+#include "platform/common/struct_buffer.h"
 #include "platform/win32/win32_fault.h"
 
 namespace zk::win32 {
@@ -47,17 +46,18 @@ std::wstring ObjectName(HANDLE h) {
     const NtApi& nt = Nt();
     if (!nt.queryObject) return {};
     constexpr ULONG kObjectNameInformation = 1;
-    std::vector<ULONG_PTR> buffer(4096 / sizeof(ULONG_PTR));
-    ULONG size = static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR));
+    // The answer is the name's counted string, its characters after it.
+    StructBuffer<UNICODE_STRING> buffer(4096);
     ULONG needed = 0;
-    NTSTATUS s = nt.queryObject(h, kObjectNameInformation, buffer.data(), size, &needed);
-    if (s < 0 && needed > size) {
-        buffer.resize(needed / sizeof(ULONG_PTR) + 1);
-        size = static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR));
-        s = nt.queryObject(h, kObjectNameInformation, buffer.data(), size, &needed);
+    NTSTATUS s = nt.queryObject(h, kObjectNameInformation, buffer.get(),
+                                static_cast<ULONG>(buffer.size()), &needed);
+    if (s < 0 && needed > buffer.size()) {
+        buffer.Resize(needed);
+        s = nt.queryObject(h, kObjectNameInformation, buffer.get(),
+                           static_cast<ULONG>(buffer.size()), &needed);
     }
     if (s < 0) return {};
-    const auto* name = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+    const UNICODE_STRING* name = buffer.get();
     if (!name->Buffer) return {};
     return std::wstring(name->Buffer, name->Length / sizeof(wchar_t));
 }

@@ -17,13 +17,12 @@ namespace zk::fake {
 struct EngineRig {
     Log log;
     FakeApp app{log};
-    FakeDirList dir{log, ""};
     FakeFileList file{log, ""};
     FakeProgress progress{log};
     FakeLabel label{log, "Label1"};
     std::unique_ptr<Files> files;
     std::unique_ptr<Shell> shell;
-    Module1 m{EngineWindow{app, dir, file, progress, label}, *files, *shell};
+    Module1 m{EngineWindow{app, file, progress, label}, *files, *shell};
 
     EngineRig() : EngineRig(MakeSystemFiles(), MakeSystemShell()) {}
     EngineRig(std::unique_ptr<Files> f, std::unique_ptr<Shell> s)
@@ -31,7 +30,7 @@ struct EngineRig {
 
     // The click on name in the list of folder.
     void Click(const std::string& folder, const std::string& name) {
-        dir.path = file.path = folder;
+        file.path = folder;
         file.selected = name;
         m.state.CurrentFolder = folder;
         m.state.SelectedFileName = name;

@@ -94,8 +94,9 @@ public:
     bool Str(std::string& s) {
         const std::size_t colon = in_.find(':', at_);
         if (colon == std::string::npos) return false;
-        const std::size_t n = std::strtoull(in_.substr(at_, colon - at_).c_str(), nullptr, 10);
-        if (colon + 1 + n > in_.size()) return false;
+        const unsigned long long count = std::strtoull(in_.substr(at_, colon - at_).c_str(), nullptr, 10);
+        if (count > in_.size() - colon - 1) return false;
+        const auto n = static_cast<std::size_t>(count);
         s = in_.substr(colon + 1, n);
         at_ = colon + 1 + n;
         return true;

@@ -41,13 +41,12 @@ private:
 struct Rig {
     Log log;
     fake::FakeApp app{log};
-    fake::FakeDirList dir{log, "C:\\Docs"};
     fake::FakeFileList file{log, "C:\\Docs"};
     fake::FakeProgress progress{log};
     fake::FakeLabel label{log, "Label1"};
     fake::FakeFiles files;
     RecyclingShell shell{files};
-    Module1 m{EngineWindow{app, dir, file, progress, label}, files, shell};
+    Module1 m{EngineWindow{app, file, progress, label}, files, shell};
 
     Rig() { files.shared = &log; }
     // A click on name in File1, as the handler makes it; the log starts after it.

@@ -47,13 +47,12 @@ private:
 struct Rig {
     Log log;
     fake::FakeApp app{log};
-    fake::FakeDirList dir{log, "C:\\Docs"};
     fake::FakeFileList file{log, "C:\\Docs"};
     fake::FakeFiles files;
     WatchedBar bar{log, files};
     fake::FakeLabel label{log, "Label1"};
     fake::FakeShell shell;
-    Module1 m{EngineWindow{app, dir, file, bar, label}, files, shell};
+    Module1 m{EngineWindow{app, file, bar, label}, files, shell};
 
     Rig() { files.shared = &log; }
     void Destroy() {
@@ -123,10 +122,15 @@ TEST(Pace, AFailedWriteOutStopsTheRun) {
 
 using Holes = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
+// Bytes [a, b) of `bytes` set to c.
+void Set(std::string& bytes, std::int64_t a, std::int64_t b, char c) {
+    bytes.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), static_cast<std::size_t>(b - a), c);
+}
+
 // A file of `size` bytes of 'q' but for its holes, which read as zeros.
 std::string WithHoles(std::int64_t size, const Holes& holes) {
     std::string bytes(static_cast<std::size_t>(size), 'q');
-    for (auto [a, b] : holes) std::fill(bytes.begin() + a, bytes.begin() + b, '\0');
+    for (auto [a, b] : holes) Set(bytes, a, b, '\0');
     return bytes;
 }
 
@@ -156,7 +160,7 @@ TEST_P(Ranges, OnlyTheDataIsOverwritten) {
     const fake::Node& n = r.files.nodes.at(kA1);
     EXPECT_EQ(n.holes, c.holes);
     std::string expected(static_cast<std::size_t>(c.size), ' ');
-    for (auto [a, b] : c.holes) std::fill(expected.begin() + a, expected.begin() + b, '\0');
+    for (auto [a, b] : c.holes) Set(expected, a, b, '\0');
     EXPECT_EQ(n.bytes, expected);
     EXPECT_EQ(r.files.written, DataBytes(c.size, c.holes));
     if (r.files.written > 0) {
@@ -199,7 +203,7 @@ TEST_P(Changing, DataWrittenIntoAHoleMeanwhileIsOverwrittenToo) {
     r.files.afterWrite = [&](fake::Node& n, int call) {
         if (call >= c.writesThatFill || n.holes.empty()) return;
         const auto [a, b] = n.holes.back();  // ahead of the pass's walk, or behind it
-        std::fill(n.bytes.begin() + a, n.bytes.begin() + b, 'w');
+        Set(n.bytes, a, b, 'w');
         n.Fill(a, b);
     };
     r.Destroy();
@@ -208,7 +212,7 @@ TEST_P(Changing, DataWrittenIntoAHoleMeanwhileIsOverwrittenToo) {
     if (c.destroyed) {
         EXPECT_EQ(r.label.Caption(), "image.vhd a été détruit");
         std::string expected(n.bytes.size(), ' ');
-        for (auto [a, b] : n.holes) std::fill(expected.begin() + a, expected.begin() + b, '\0');
+        for (auto [a, b] : n.holes) Set(expected, a, b, '\0');
         EXPECT_EQ(n.bytes, expected);
     } else {
         // One block filled per pass, each pass writing the one filled before.

@@ -33,12 +33,11 @@ void SetFont(FormWindow& form, HWND hwnd, const ControlDesign& design) {
                  FALSE);
 }
 
-// The folder and file lists: owner-drawn list boxes in the design's font. rows says
-// how they hold their rows: as strings, or as a count alone (drawn from the model).
-HWND MakeListBox(FormWindow& form, const ControlDesign& design, int id, HWND parent, DWORD rows) {
+// The folder and file lists: owner-drawn list boxes in the design's font.
+HWND MakeListBox(FormWindow& form, const ControlDesign& design, int id, HWND parent) {
     HWND h = MakeChild(L"LISTBOX",
-                       WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | rows | LBS_NOTIFY |
-                           LBS_NOINTEGRALHEIGHT,
+                       WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA |
+                           LBS_WANTKEYBOARDINPUT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                        WS_EX_CLIENTEDGE, form.PixelRect(design), 0, parent, id, design);
     SetFont(form, h, design);
     return h;
@@ -173,19 +172,44 @@ private:
     HWND hwnd_ = nullptr;
 };
 
-class DirListItem final : public Item, public Control, public DirListControl {
+// The folder and file lists: owner-drawn list boxes with no data, which keep a count
+// alone; each row is drawn from the model, and a typed letter is found there (wanting
+// the keyboard brings typed letters to the list).
+template <class ListControl>
+class ListBoxItem : public Item, public Control, public ListControl {
 public:
-    DirListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
-        : Item(form, design, id), DirListControl(form, design) {
-        // No data, as the file list: each row is drawn from the model, and a typed
-        // letter is found there.
-        hwnd_ = MakeListBox(form, design, id, parent, LBS_NODATA | LBS_WANTKEYBOARDINPUT);
-        Start(form.Listing().CurrentFolder());
-    }
+    ListBoxItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
+        : Item(form, design, id),
+          ListControl(form, design),
+          hwnd_(MakeListBox(form, design, id, parent)) {}
 
     HWND Hwnd() const override { return hwnd_; }
     bool Visible() const override { return WindowVisible(hwnd_); }
     void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
+
+protected:
+    int Current() const { return static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)); }
+
+    // count rows from the top again, `row` selected, drawn once.
+    void ShowRows(std::size_t count, int row) {
+        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
+        SendMessageW(hwnd_, LB_SETCOUNT, count, 0);
+        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+
+    const HWND hwnd_;
+};
+
+class DirListItem final : public ListBoxItem<DirListControl> {
+public:
+    DirListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
+        : ListBoxItem(form, design, id, parent) {
+        // Here, not in the base: the rows are shown by this class's own overrides.
+        Start(form.Listing().CurrentFolder());
+    }
 
     void OnCommand(int code) override {
         if (code == LBN_DBLCLK) OpenSelected();
@@ -218,38 +242,21 @@ public:
     }
 
 private:
-    void OpenSelected() { UserOpened(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0))); }
+    void OpenSelected() { UserOpened(Current()); }
 
-    void ShowFolders() override {
-        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
-        SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-        SendMessageW(hwnd_, LB_SETCOUNT, Model().Items().size(), 0);
-        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(Model().CurrentIndex()), 0);
-        SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(hwnd_, nullptr, TRUE);
-    }
-
-    HWND hwnd_ = nullptr;
+    void ShowFolders() override { ShowRows(Model().Items().size(), Model().CurrentIndex()); }
 };
 
-class FileListItem final : public Item, public Control, public FileListControl {
+class FileListItem final : public ListBoxItem<FileListControl> {
 public:
     FileListItem(FormWindow& form, const ControlDesign& design, int id, HWND parent)
-        : Item(form, design, id), FileListControl(form, design) {
-        // No data: the list box keeps a count, each row is drawn from the model.
-        // Wanting the keyboard brings typed letters here, to find the next name.
-        hwnd_ = MakeListBox(form, design, id, parent, LBS_NODATA | LBS_WANTKEYBOARDINPUT);
+        : ListBoxItem(form, design, id, parent) {
         Start(form.Listing().CurrentFolder());
     }
 
-    HWND Hwnd() const override { return hwnd_; }
-    bool Visible() const override { return WindowVisible(hwnd_); }
-    void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
-
     void OnCommand(int code) override {
         // A choice by mouse or keyboard.
-        if (code == LBN_SELCHANGE)
-            UserSelected(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)));
+        if (code == LBN_SELCHANGE) UserSelected(Current());
     }
 
     bool OnDrawItem(const DRAWITEMSTRUCT& d) override {
@@ -273,18 +280,11 @@ private:
     // The list box starts again from its top, or from the selected row.
     void AfterRead(Read read) override {
         if (read == Read::Failed) return;
-        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
-        SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-        SendMessageW(hwnd_, LB_SETCOUNT, Model().Names().size(), 0);
-        SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(Model().Selected()), 0);
-        SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(hwnd_, nullptr, TRUE);
+        ShowRows(Model().Names().size(), Model().Selected());
     }
 
     // LB_SETCURSEL sends no LBN_SELCHANGE: Choose raises the Click itself.
     void ShowChosen(int row) override { SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(row), 0); }
-
-    HWND hwnd_ = nullptr;
 };
 
 // The common controls' progress bar over an int range scaled from the design's

@@ -62,13 +62,12 @@ struct Outcomes {
 Outcomes Destroy(const std::string& folder, const std::string& name) {
     fake::Log log;
     fake::FakeApp app{log};
-    fake::FakeDirList dir{log, folder};
     fake::FakeFileList list{log, folder};
     fake::FakeProgress progress{log};
     fake::FakeLabel label{log, "Label1"};
     RecordingFiles files;
     fake::UnwrappingShell shell(MakeSystemShell());
-    Module1 m{EngineWindow{app, dir, list, progress, label}, files, shell};
+    Module1 m{EngineWindow{app, list, progress, label}, files, shell};
     list.selected = m.state.SelectedFileName = name;
     m.Choose(folder, name);
     m.DestroySelectedFile();

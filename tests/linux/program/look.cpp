@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
                      .convertToFormat(QImage::Format_RGB32);
         if (actual.size() != expected.size()) return Bad("the rectangle is not on the screen");
         differ = Differ(actual, expected, worst);
-        if (differ == 0 || clock.elapsed() > r.wait * 1000) break;
+        if (differ == 0 || static_cast<double>(clock.elapsed()) > r.wait * 1000) break;
         QThread::msleep(40);
     }
 
