@@ -49,7 +49,7 @@ Outcome WriteBehind::Written(Span block) {
     pending_.push_back(block);
     pendingBytes_ += block.end - block.begin;
     if (!paced_) {
-        if (pendingBytes_ < window_) return Outcome::Ok();
+        if (pendingBytes_ < flushWindow_) return Outcome::Ok();
         if (Outcome o = file_.Flush(); !o) return o;
         Flushed();
         return Outcome::Ok();

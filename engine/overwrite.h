@@ -36,10 +36,13 @@ private:
 };
 
 // Written blocks on their way to the device, at most `window` bytes behind the last
-// one written. Where the system cannot start a write-out, a flush every window.
+// one written. Where the system cannot start a write-out, a flush every
+// `flushWindow` bytes: each flush also waits for the device's cache and stops the
+// writes meanwhile.
 class WriteBehind {
 public:
-    WriteBehind(OpenFile& file, std::int64_t window) : file_(file), window_(window) {}
+    WriteBehind(OpenFile& file, std::int64_t window, std::int64_t flushWindow)
+        : file_(file), window_(window), flushWindow_(flushWindow) {}
     // After a block was written.
     Outcome Written(Span block);
     // After the file's flush: everything written is on the device.
@@ -50,6 +53,7 @@ public:
 private:
     OpenFile& file_;
     std::int64_t window_;
+    std::int64_t flushWindow_;
     bool paced_ = true;
     std::deque<Span> pending_;
     std::int64_t pendingBytes_ = 0;
@@ -59,13 +63,15 @@ private:
 class Overwrite {
 public:
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
-    // Written bytes that may wait for the disk at once.
+    // Written bytes that may wait for the disk at once; where only flushes can
+    // bring them there, between two flushes.
     static constexpr std::int64_t kWindow = std::int64_t{32} << 20;
+    static constexpr std::int64_t kFlushWindow = std::int64_t{128} << 20;
     // Passes over a file whose data keeps changing, before giving up on it.
     static constexpr int kPasses = 8;
 
     Overwrite(OpenFile& file, ProgressBar& bar, ProgramState& state)
-        : file_(file), bar_(bar), state_(state), behind_(file, kWindow) {}
+        : file_(file), bar_(bar), state_(state), behind_(file, kWindow, kFlushWindow) {}
 
     // Every run of data up to the length the file has now, then again what another
     // program wrote meanwhile (appended, or into a hole), up to kPasses passes.

@@ -67,17 +67,13 @@ struct Rig {
     }
 };
 
-// Paced where the system starts a write-out of part of a file (Linux), by a flush
-// every window where it cannot (Windows): either way the bar never shows a byte
-// the device does not hold, and no more than a window and a block waits for it.
-class Pace : public testing::TestWithParam<bool> {};
-
-TEST_P(Pace, TheBarFollowsTheDeviceAndAWindowAtMostWaits) {
-    const bool paced = GetParam();
+// Paced where the system starts a write-out of part of a file (Linux): the bar
+// never shows a byte the device does not hold, and no more than a window and a
+// block waits for it.
+TEST(Pace, TheBarFollowsTheDeviceAndAWindowAtMostWaits) {
     Rig r;
     const std::int64_t size = 2 * kWindow + 5 * kBlock + 123;
     r.files.Add(kDoc, std::string(static_cast<std::size_t>(size), 'q'));
-    r.files.paced = paced;
     r.Destroy();
 
     EXPECT_EQ(r.label.Caption(), "image.vhd a été détruit");
@@ -92,18 +88,46 @@ TEST_P(Pace, TheBarFollowsTheDeviceAndAWindowAtMostWaits) {
     EXPECT_EQ(r.bar.Value(), static_cast<double>(size));
     EXPECT_EQ(r.bar.Max(), static_cast<double>(size));
     EXPECT_EQ(r.files.reached, size);
-    if (paced) {
-        EXPECT_EQ(r.Count("flush"), 1);  // the run's own, at its end
-        EXPECT_EQ(r.Count("writeout "), (size + kBlock - 1) / kBlock);
-        EXPECT_GT(r.Count("await "), 0);
-    } else {
-        EXPECT_EQ(r.Count("flush"), 1 + static_cast<int>(size / kWindow));
-        EXPECT_EQ(r.Count("await "), 0);
-    }
+    EXPECT_EQ(r.Count("flush"), 1);  // the run's own, at its end
+    EXPECT_EQ(r.Count("writeout "), (size + kBlock - 1) / kBlock);
+    EXPECT_GT(r.Count("await "), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WriteOut, Pace, testing::Values(true, false),
-                         [](const auto& i) { return std::string(i.param ? "paced" : "flushed"); });
+// Where the system cannot (Windows), a flush every flush window: a file below it
+// shows nothing on the bar until the run's own flush.
+TEST(Pace, WithoutAWriteOutTheBarWaitsForTheFlush) {
+    Rig r;
+    const std::int64_t size = 3 * kBlock + 7;
+    r.files.Add(kDoc, std::string(static_cast<std::size_t>(size), 'q'));
+    r.files.paced = false;
+    r.Destroy();
+
+    EXPECT_EQ(r.label.Caption(), "image.vhd a été détruit");
+    for (const auto& s : r.bar.seen) EXPECT_LE(s.value, static_cast<double>(s.reached));
+    EXPECT_EQ(r.bar.Value(), static_cast<double>(size));
+    EXPECT_EQ(r.Count("flush"), 1);
+    EXPECT_EQ(r.Count("writeout "), 1);  // asked once, refused
+    EXPECT_EQ(r.Count("await "), 0);
+}
+
+// The same with small windows, over a file of many of them: each flush window
+// flushed once, and what the device holds follows.
+TEST(Pace, WithoutAWriteOutAFlushEveryFlushWindow) {
+    fake::FakeFiles files;
+    files.paced = false;
+    files.Add(kA1, std::string(std::size_t{100}, 'q'));
+    fake::FakeOpenFile file(files, kA1);
+    WriteBehind behind(file, 10, 40);
+    for (std::int64_t at = 0; at < 100; at += 10) {
+        std::size_t written = 0;
+        ASSERT_TRUE(file.WriteAt(at, "          ", 10, written));
+        ASSERT_TRUE(behind.Written({at, at + 10}));
+        EXPECT_LE(behind.Reached(), files.reached);
+        EXPECT_LT(files.written - behind.Reached(), 40);
+        EXPECT_EQ(behind.Reached(), (at + 10) / 40 * 40);
+    }
+    EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "flush"), 2);
+}
 
 // The device fails while the blocks are on their way: the run stops there and the
 // file stays under its temporary name, never called destroyed.
