@@ -36,7 +36,7 @@ constexpr ControlDesign kControls[] = {
     // The grey title over the white one, 360 twips further right in a narrower box.
     {.name = "LblTitre2", .kind = Kind::Label, .container = kAbout,
      .left = 3360, .top = 120, .width = 2055, .height = 615, .text = "Zerkane", .fontSize = 24,
-     .foreColor = kGrey, .wordWrap = true},
+     .foreColor = kGrey, .wordWrap = true, .access = Access::Hidden},
     {.name = "Image1", .kind = Kind::Picture, .container = kAbout,
      .left = 4080, .top = 3720, .width = 480, .height = 480, .picture = "skull"},
     {.name = "Label12", .kind = Kind::Label, .container = kAbout,
@@ -81,7 +81,7 @@ constexpr ControlDesign kControls[] = {
     {.name = "Lblqelvo", .kind = Kind::Label, .container = kAbout,
      .left = 3480, .top = 5640, .width = 1455, .height = 255, .text = ZK_SITE_HOST,
      .fontSize = 8.25, .backColor = Rgb(128, 255, 128), .align = Align::Center,
-     .wordWrap = true, .cursor = Cursor::Hand, .tooltip = " Bienvenu !  "},
+     .wordWrap = true, .cursor = Cursor::Hand, .tooltip = " Bienvenu !  ", .access = Access::Link},
     // Beneath the opaque link and of its rectangle: only the outer half of the 3-pixel
     // outline shows, as a thin frame round the link.
     {.name = "Shape2", .kind = Kind::Shape, .container = kAbout,
@@ -98,6 +98,7 @@ constexpr FormDesign kFrmAbout{
     .left = 2340,
     .top = 1815,
     .backColor = Rgb(224, 224, 224),
+    .accessibleName = "A propos de Zerkane",
     .controls = kControls,
 };
 

@@ -34,6 +34,9 @@ endfunction()
 set(zk_r OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(zk_x OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 zk_put(zerkane.desktop "${zk_data}/applications/zerkane.desktop" "${zk_r}")
+# Nemo; Caja (caja-actions) and PCManFM-Qt read the file-manager actions format.
+zk_put(zerkane.nemo_action "${zk_data}/nemo/actions/zerkane.nemo_action" "${zk_r}")
+zk_put(zerkane-file-manager-action.desktop "${zk_data}/file-manager/actions/zerkane-detruire.desktop" "${zk_r}")
 if(zk_per_user)
   # Dolphin runs a service menu of a home only when it may execute it.
   zk_put(zerkane-servicemenu.desktop "${zk_data}/kio/servicemenus/zerkane-detruire.desktop" "${zk_x}")

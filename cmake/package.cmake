@@ -4,7 +4,7 @@
 # Zerkane.exe and its French read-me.
 include(GNUInstallDirs)
 set(CPACK_PACKAGE_NAME zerkane)
-set(CPACK_PACKAGE_VENDOR Zerkane)
+set(CPACK_PACKAGE_VENDOR "Atelier Zerkane")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make one file unrecoverable, then send it to the Trash")
 set(CPACK_PACKAGE_CONTACT "Zerkane <paquets@zerkane.example>")
@@ -19,6 +19,13 @@ if(WIN32)
   set(CPACK_STRIP_FILES OFF)
   install(TARGETS Zerkane RUNTIME DESTINATION .)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/win32/LISEZMOI.txt DESTINATION .)
+  # The licence with Windows line ends, as the read-me has them.
+  file(READ ${CMAKE_SOURCE_DIR}/LICENSE zk_licence)
+  string(REPLACE "\n" "\r\n" zk_licence "${zk_licence}")
+  file(WRITE ${CMAKE_BINARY_DIR}/LICENCE.txt "${zk_licence}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+  install(FILES ${CMAKE_BINARY_DIR}/LICENCE.txt DESTINATION .)
+  include(${CMAKE_CURRENT_LIST_DIR}/installer.cmake)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -26,7 +33,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZERKANE_SITE_ADDRESS})
+  # Native Wayland sessions need the toolkit's Wayland platform.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "Zerkane renames the chosen file in its folder to a1, a2, ..., overwrites\n"
       "every byte of it with a space keeping its length, flushes it to the disk\n"

@@ -27,6 +27,12 @@ inline constexpr std::uint32_t kSystemText = 0xFF000012u;  // button and control
 inline constexpr std::uint32_t kSystemFace = 0xFF00000Fu;  // button face
 inline constexpr std::uint32_t kNoColor = 0xFFFFFFFFu;
 
+// What assistive technology is told a control is. Default: by its kind (a label reads
+// its text; a picture, line or shape is decoration). Command: a picture that acts as
+// a button. Status: a label whose changes are announced. Link: a label that opens an
+// address. Hidden: a second drawing of what another control already says.
+enum class Access : std::uint8_t { Default, Command, Status, Link, Hidden };
+
 constexpr std::uint32_t Rgb(unsigned r, unsigned g, unsigned b) { return r | g << 8 | b << 16; }
 
 struct ControlDesign {
@@ -49,6 +55,8 @@ struct ControlDesign {
     int tabIndex = -1;
     int lineWidth = 1;                // pixels, lines and shapes
     std::string_view tooltip = {};
+    std::string_view accessibleName = {};  // French; empty: the control's own text
+    Access access = Access::Default;
 };
 
 struct FormDesign {
@@ -61,6 +69,7 @@ struct FormDesign {
     std::string_view picture = {};    // background, drawn unscaled from the top-left corner
     std::string_view icon = {};
     std::string_view font = "MS Sans Serif";
+    std::string_view accessibleName = {};  // French, for assistive technology
     std::span<const ControlDesign> controls;  // front to back within each container
 
     const ControlDesign* Find(std::string_view control) const {

@@ -19,6 +19,7 @@ constexpr const char* kStartLink =
     "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même";
 constexpr const char* kCurrentUnlisted = "Le dossier courant ne peut pas être lu : ";
 constexpr const char* kNoCurrent = "Le dossier courant est introuvable ou trop profond";
+constexpr const char* kStartSeveral = "Zerkane détruit un seul fichier à la fois : choisissez-en un";
 constexpr const char* kStartNotListed = "Ce fichier est caché : il n'est pas dans la liste";
 
 using B = Binding<Form1>;
@@ -117,6 +118,7 @@ void Form1::Open(const StartPath& start) {
     case K::Link: return Report(kStartLink);
     case K::Unlisted: return Report((kCurrentUnlisted + text::Cause(start.why)).c_str());
     case K::NoCurrent: return Report(kNoCurrent);
+    case K::Several: return Report(kStartSeveral);
     case K::Folder:
     case K::File: break;
     }

@@ -43,10 +43,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.error = "option inconnue : " + arg + " (zerkane --help pour l'aide)";
             return line;
         }
+        // Several files, as a file manager hands over a selection: the window says
+        // that it destroys one at a time, and takes none of them.
         if (line.hasPath) {
-            line.action = CommandLine::Action::Error;
-            line.error = "un seul chemin à la fois (zerkane --help pour l'aide)";
-            return line;
+            line.several = true;
+            continue;
         }
         line.hasPath = true;
         line.path = arg;
@@ -62,9 +63,15 @@ std::string HelpText(const std::string& program) {
            "  CHEMIN       un dossier : la fenêtre s'ouvre sur ce dossier ;\n"
            "               un fichier : la fenêtre s'ouvre sur son dossier, le fichier\n"
            "               choisi dans la liste. Rien n'est détruit sans OUI.\n"
+           "               Plusieurs chemins : la fenêtre s'ouvre sans fichier choisi\n"
+           "               (un seul fichier à la fois).\n"
            "  --           la suite est un chemin, même s'il commence par un tiret\n"
            "  -h, --help   affiche cette aide et quitte\n"
-           "  --version    affiche la version et quitte\n";
+           "  --version    affiche la version et quitte\n"
+           "\n"
+           "Code de retour : 0 après Quitter, --help ou --version ; 2 pour une option\n"
+           "inconnue ; 3 quand aucun affichage graphique ne répond (DISPLAY,\n"
+           "WAYLAND_DISPLAY).\n";
 }
 
 std::string VersionText() { return std::string("zerkane ") + ZK_VERSION + "\n"; }

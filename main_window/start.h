@@ -45,6 +45,7 @@ struct CommandLine {
     enum class Action : std::uint8_t { Run, Help, Version, Error };
     Action action = Action::Run;
     bool hasPath = false;
+    bool several = false;  // more than one path: the window opens with none chosen
     std::string path;   // system bytes, as given
     std::string error;  // one line, for Action::Error
 };

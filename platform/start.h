@@ -20,6 +20,7 @@ struct StartPath {
         Link,     // a symbolic link to a file: not followed, nothing is chosen
         Unlisted, // no path, and the current folder cannot be listed (why tells)
         NoCurrent,  // no path, and the system cannot name the current folder
+        Several,  // more than one path: none is taken, the lists open on the current folder
     };
     Kind kind = Kind::None;
     std::string folder;  // absolute, system bytes

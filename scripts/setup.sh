@@ -6,8 +6,8 @@ set -euo pipefail
 
 run_pkgs=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-wayland libglib2.0-dev libglib2.0-bin
-  libxcb1-dev gvfs desktop-file-utils
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-wayland
+  libxcb1-dev desktop-file-utils fonts-liberation
 )
 test_pkgs=(
   git libx11-dev dbus-daemon e2fsprogs mount btrfs-progs xfsprogs dosfstools fusefat
@@ -15,9 +15,11 @@ test_pkgs=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386
   xvfb xauth x11-utils xdotool openbox fluxbox imagemagick fonts-wine
-  fonts-liberation fonts-dejavu-core
+  fonts-dejavu-core
   python3 python3-pil
   dpkg-dev lintian appstream file man-db weston xwayland
+  libglib2.0-dev libglib2.0-bin gvfs
+  nsis qt6ct at-spi2-core python3-pyatspi devscripts
 )
 
 pkgs=("${run_pkgs[@]}")
@@ -41,8 +43,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo_ dpkg --add-architecture i386
   fi
   export DEBIAN_FRONTEND=noninteractive
-  sudo_ apt-get update -qq
-  sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # apt's own lines show the progress of what may take minutes.
+  sudo_ apt-get update
+  sudo_ apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 if [ "${1:-}" != "--run" ]; then

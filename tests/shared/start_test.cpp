@@ -24,6 +24,7 @@ TEST(CommandLine, ReadsOptionsAndOnePathAsTheTableSays) {
         bool hasPath;
         std::string path;
         std::string error;  // a part of the one-line message
+        bool several = false;
     };
     const std::vector<Case> cases = {
         {{}, A::Run, false, "", ""},
@@ -41,8 +42,11 @@ TEST(CommandLine, ReadsOptionsAndOnePathAsTheTableSays) {
         {{"notes.txt", "--version"}, A::Version, true, "notes.txt", ""},
         {{"-rapport.doc"}, A::Error, false, "", "option inconnue : -rapport.doc"},
         {{"--verbose", "--help"}, A::Error, false, "", "option inconnue : --verbose"},
-        {{"a", "b"}, A::Error, true, "a", "un seul chemin"},
-        {{"--", "a", "b"}, A::Error, true, "a", "un seul chemin"},
+        // Several paths: none is taken (several), the window says why.
+        {{"a", "b"}, A::Run, true, "a", "", true},
+        {{"--", "a", "b", "c"}, A::Run, true, "a", "", true},
+        {{"a", "--", "-b"}, A::Run, true, "a", "", true},
+        {{"a", "b", "--bad"}, A::Error, true, "a", "option inconnue : --bad", true},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -53,6 +57,7 @@ TEST(CommandLine, ReadsOptionsAndOnePathAsTheTableSays) {
         if (c.action == A::Run || c.action == A::Error) {
             EXPECT_EQ(line.hasPath, c.hasPath);
             EXPECT_EQ(line.path, c.path);
+            EXPECT_EQ(line.several, c.several);
         }
         if (c.action == A::Error) {
             EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
@@ -65,7 +70,8 @@ TEST(CommandLine, ReadsOptionsAndOnePathAsTheTableSays) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndVersionTheProgramsVersion) {
     const std::string help = HelpText("zerkane");
-    for (const char* word : {"zerkane [OPTION] [--] [CHEMIN]", "--help", "--version", "OUI"})
+    for (const char* word : {"zerkane [OPTION] [--] [CHEMIN]", "--help", "--version", "OUI",
+                             "Plusieurs chemins", "3 quand aucun affichage"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(VersionText(), std::string("zerkane ") + ZK_TEST_VERSION + "\n");
 }
@@ -92,6 +98,8 @@ TEST(CheckListable, RefusesAFolderTheListsCannotReadAndLeavesTheRest) {
         // No path given: the current folder itself must be readable, and nameable.
         {{K::None, "", "", {}}, K::Unlisted, Fault::Denied, "C:\\Secret"},
         {{K::None, "", "", {}}, K::NoCurrent, Fault::None, ""},
+        // Several paths keep their own message, whatever the current folder.
+        {{K::Several, "", "", {}}, K::Several, Fault::None, "C:\\Secret"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.folder + "|" + c.in.name + "|" + c.current);
@@ -171,6 +179,8 @@ TEST(Form1Open, OpensOnTheFolderChoosesTheFileOrSaysWhyAsTheTableSays) {
          "", "", 0, 1, "Le dossier courant ne peut pas être lu : accès refusé"},
         {"no path, the current folder unnamed (removed, too deep)", {K::NoCurrent, "", "", {}}, false,
          "", "", 0, 1, "Le dossier courant est introuvable ou trop profond"},
+        {"several paths", {K::Several, "", "", {}}, false, "", "", 0, 1,
+         "Zerkane détruit un seul fichier à la fois : choisissez-en un"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

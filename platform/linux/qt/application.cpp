@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
+#include <QStyle>
 #include <QStyleFactory>
 #include <pthread.h>
 #include <signal.h>
@@ -83,11 +85,17 @@ void PrepareQt() {
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) qputenv("QT_FONT_DPI", "96");
+    // The design draws system colours on fixed light backgrounds: a desktop's dark
+    // palette, fonts or style sheet would make its texts vanish.
+    QGuiApplication::setDesktopSettingsAware(false);
 }
 
 void StyleApplication() {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
+        // The classic light palette, whatever the platform theme offers.
+        QApplication::setPalette(fusion->standardPalette());
+    }
 }
 
 void QtApplication::SetPointer(Pointer pointer) {

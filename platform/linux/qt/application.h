@@ -11,7 +11,7 @@ namespace zk::qtui {
 // toolkit starts threads of its own, so that only the user-interface thread ever
 // takes them (QtApplication unblocks them there).
 void PrepareQt();
-// After it exists: the same widget style on every desktop.
+// After it exists: the same widget style and light palette on every desktop.
 void StyleApplication();
 
 class QtApplication final : public Application {

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "forms/strokes.h"
+#include "platform/linux/qt/accessible.h"
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/text_lines.h"
 #include "platform/linux/qt/widgets.h"
@@ -229,6 +230,7 @@ bool Surface::event(QEvent* event) {
 // ---- the window ----
 
 FormWindow::FormWindow(const FormDesign& design, Folders* folders) : design_(design) {
+    InstallAccessibility();
     Build(folders);
 }
 
@@ -261,6 +263,11 @@ void FormWindow::Build(Folders* folders) {
         if (!parent) NoSuchControl(design_, c->container, "container");
         QWidget* w = MakeWidget(*c, parent);
         w->setObjectName(Utf8(c->name));
+        // The description too: a drop-down list reads its value as its name.
+        if (!c->accessibleName.empty()) {
+            w->setAccessibleName(Utf8(c->accessibleName));
+            w->setAccessibleDescription(Utf8(c->accessibleName));
+        }
         w->setGeometry(PixelRect(*c));
         // A windowed control's pointer input is its own, never its container's.
         w->setAttribute(Qt::WA_NoMousePropagation);
@@ -376,8 +383,12 @@ void FormWindow::Invalidate(const ControlDesign& control) {
     Surface* s = SurfaceOf(control.container);
     if (!s) return;
     // Only the control's own pixels: nothing else of the window needs a new picture.
-    if (const PaintedControl* painted = Painted(control.name)) s->update(painted->Reach());
-    else s->update();
+    if (const PaintedControl* painted = Painted(control.name)) {
+        s->update(painted->Reach());
+        AnnounceChange(*s, *painted);
+    } else {
+        s->update();
+    }
 }
 
 void FormWindow::Show() {

@@ -58,6 +58,7 @@ public:
     Surface(FormWindow& form, std::string_view container, QWidget* parent);
 
     std::string_view Container() const { return container_; }
+    FormWindow& Form() const { return form_; }
     PointerRouter& Router() { return router_; }
     // The pointer shape the surface shows at a point of its own (pixels).
     Cursor CursorAt(QPoint pixel) const;

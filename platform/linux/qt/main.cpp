@@ -10,6 +10,7 @@
 #include "main_window/start.h"
 #include "platform/linux/qt/application.h"
 #include "platform/linux/qt/main_window.h"
+#include "platform/linux/qt/no_display.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
@@ -31,14 +32,19 @@ int main(int argc, char** argv) {
 
     zk::qtui::PrepareQt();
     int qtArgc = 1;
+    zk::qtui::WatchForNoDisplay();
     QApplication qt(qtArgc, argv);
+    zk::qtui::DisplayFound();
     zk::qtui::StyleApplication();
 
     const auto files = zk::MakeSystemFiles();
     const auto shell = zk::MakeSystemShell();
     const auto folders = zk::MakeSystemFolders();
     zk::StartPath start;
-    if (line.hasPath) start = zk::ResolveStartPath(line.path);
+    if (line.several)
+        start.kind = zk::StartPath::Kind::Several;
+    else if (line.hasPath)
+        start = zk::ResolveStartPath(line.path);
     zk::CheckListable(start, *folders);
     std::unique_ptr<zk::Folders> lists;
     if (start.Opens()) lists = std::make_unique<zk::StartFolders>(*folders, start.folder);

@@ -21,7 +21,11 @@ bool WindowVisible(HWND h) { return (GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) 
 
 HWND MakeChild(const wchar_t* cls, DWORD style, DWORD exStyle, const RECT& r, int extraHeight,
                HWND parent, int id, const ControlDesign& design) {
-    return CreateWindowExW(exStyle, cls, nullptr,
+    // The window text of a list or the progress bar draws nothing: it is the name
+    // screen readers read (the system's accessible objects take it).
+    // A drop-down list's text is its value: it keeps none of its own.
+    const std::wstring name = design.kind == Kind::DriveList ? L"" : Wide(design.accessibleName);
+    return CreateWindowExW(exStyle, cls, name.empty() ? nullptr : name.c_str(),
                            WS_CHILD | WS_CLIPSIBLINGS | style | (design.visible ? WS_VISIBLE : 0),
                            r.left, r.top, r.right - r.left, r.bottom - r.top + extraHeight, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Self(), nullptr);

@@ -143,8 +143,10 @@ private:
 const std::vector<FormWindow*>& FormWindow::All() { return Registry(); }
 
 COLORREF FormWindow::Color(std::uint32_t c) {
-    if (c == kSystemText) return GetSysColor(COLOR_BTNTEXT);
-    if (c == kSystemFace) return GetSysColor(COLOR_BTNFACE);
+    // The classic light scheme's: the design draws them on fixed light backgrounds,
+    // where a dark desktop scheme would make the texts vanish.
+    if (c == kSystemText) return RGB(0, 0, 0);
+    if (c == kSystemFace) return RGB(212, 208, 200);
     return static_cast<COLORREF>(c & 0x00FFFFFF);
 }
 
@@ -430,14 +432,14 @@ HDC FormWindow::BackBuffer(HDC like, int w, int h) {
 void FormWindow::DrawFace(const Surface& s, HDC dc, const RECT& client) {
     if (!s.panel) {
         const COLORREF back =
-            design_.backColor == kNoColor ? GetSysColor(COLOR_BTNFACE) : Color(design_.backColor);
+            design_.backColor == kNoColor ? Color(kSystemFace) : Color(design_.backColor);
         FillRect(dc, &client, BrushFor(back));
         // Unscaled, from the top-left corner.
         if (HBITMAP picture = art_.BitmapNamed(design_.picture)) Blit(dc, picture, 0, 0);
         return;
     }
     const ControlDesign& p = *s.panel;
-    const COLORREF back = p.backColor == kNoColor ? GetSysColor(COLOR_BTNFACE) : Color(p.backColor);
+    const COLORREF back = p.backColor == kNoColor ? Color(kSystemFace) : Color(p.backColor);
     FillRect(dc, &client, BrushFor(back));
     Selection font(dc, art_.FontFor(p.fontSize, p.bold));
     TEXTMETRICW tm{};

@@ -18,12 +18,12 @@
 namespace {
 
 // The first argument in the ANSI code page, as the program's paths are; a name the
-// code page cannot hold gets '?' and reaches no file.
-bool FirstArgument(std::string& path) {
+// code page cannot hold gets '?' and reaches no file. Returns how many were given.
+int FirstArgument(std::string& path) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv) return false;
-    bool has = argc > 1;
+    if (!argv) return 0;
+    const bool has = argc > 1;
     if (has) {
         const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
         const int n = WideCharToMultiByte(CP_ACP, flags, argv[1], -1, nullptr, 0, nullptr, nullptr);
@@ -33,7 +33,7 @@ bool FirstArgument(std::string& path) {
         path = text;
     }
     LocalFree(argv);
-    return has;
+    return argc > 1 ? argc - 1 : 0;
 }
 
 }  // namespace
@@ -46,7 +46,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     auto shell = zk::MakeSystemShell();
     auto folders = zk::MakeSystemFolders();
     zk::StartPath start;
-    if (std::string path; FirstArgument(path)) start = zk::ResolveStartPath(path);
+    // "Envoyer vers" hands over every file chosen: one at a time, or none.
+    if (std::string path; const int given = FirstArgument(path)) {
+        if (given > 1)
+            start.kind = zk::StartPath::Kind::Several;
+        else
+            start = zk::ResolveStartPath(path);
+    }
     zk::CheckListable(start, *folders);
     std::unique_ptr<zk::Folders> lists;
     if (start.Opens()) lists = std::make_unique<zk::StartFolders>(*folders, start.folder);

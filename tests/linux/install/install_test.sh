@@ -18,18 +18,30 @@ prefix=$home/.local
 entry=$prefix/share/applications/zerkane.desktop
 menu=$prefix/share/kio/servicemenus/zerkane-detruire.desktop
 script="$prefix/share/nautilus/scripts/Détruire avec Zerkane"
+nemo=$prefix/share/nemo/actions/zerkane.nemo_action
+fm=$prefix/share/file-manager/actions/zerkane-detruire.desktop
 check "the program is installed and runnable" "[ -x '$prefix/bin/zerkane' ]"
 check "the menu entry is valid" "desktop-file-validate '$entry'"
-check "the menu entry starts the installed program on a file" "grep -qx 'Exec=$prefix/bin/zerkane %f' '$entry'"
+# %F: a launcher hands every chosen file to one program, which says it takes one.
+check "the menu entry starts the installed program on the files" "grep -qx 'Exec=$prefix/bin/zerkane %F' '$entry'"
 check "the menu entry names the installed icon" "grep -qx 'Icon=zerkane' '$entry'"
 for size in 16 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/zerkane.png
   check "a ${size}x${size} PNG icon" "file '$icon' | grep -q 'PNG image data, $size x $size'"
 done
-check "Dolphin's action starts the installed program on the file" "grep -qx 'Exec=$prefix/bin/zerkane -- %f' '$menu'"
+check "Dolphin's action starts the installed program on the files" "grep -qx 'Exec=$prefix/bin/zerkane -- %F' '$menu'"
+check "Dolphin offers the action for local files only" "grep -qx 'X-KDE-Protocols=file' '$menu'"
+check "Dolphin offers the action for one file only" "grep -qx 'X-KDE-RequiredNumberOfUrls=1' '$menu'"
+check "Nemo's action starts the installed program" "grep -qx 'Exec=$prefix/bin/zerkane -- %F' '$nemo'"
+check "Nemo offers it for one file, no folder, local only" \
+  "grep -qx 'Selection=s' '$nemo' && grep -qx 'Extensions=nodirs;' '$nemo' && grep -qx 'UriScheme=file' '$nemo'"
+check "the file-manager action (Caja, PCManFM-Qt) starts the installed program" \
+  "grep -qx 'Exec=$prefix/bin/zerkane -- %F' '$fm'"
+check "the file-manager action is offered for one local file" \
+  "grep -qx 'SelectionCount==1' '$fm' && grep -qx 'Schemes=file;' '$fm' && grep -qx 'MimeTypes=all/allfiles;' '$fm' && grep -qx 'Type=Action' '$fm'"
 check "Dolphin may run the action of a home (executable)" "[ -x '$menu' ]"
 check "the Nautilus script is executable" "[ -x '$script' ]"
-check "the Nautilus script starts the installed program" "grep -qx \"exec '$prefix/bin/zerkane' -- \\\"\\\$1\\\"\" '$script'"
+check "the Nautilus script starts the installed program" "grep -qx \"exec '$prefix/bin/zerkane' -- \\\"\\\$@\\\"\" '$script'"
 check "the Nautilus script is a valid shell script" "sh -n '$script'"
 check "the AppStream metainfo is valid" "appstreamcli validate --no-net '$prefix/share/metainfo/io.github.zerkane.Zerkane.metainfo.xml' >/dev/null"
 
@@ -37,5 +49,7 @@ entry="$with_blank/share/applications/zerkane.desktop"
 check "outside a home: no Nautilus script" "[ ! -e '$with_blank/share/nautilus' ]"
 check "a prefix with a blank: the entry stays valid" "desktop-file-validate '$entry'"
 check "a prefix with a blank: the program's path is quoted" \
-  "grep -qx 'Exec=\"$with_blank/bin/zerkane\" %f' '$entry'"
+  "grep -qx 'Exec=\"$with_blank/bin/zerkane\" %F' '$entry'"
+check "a prefix with a blank: the actions are installed there too" \
+  "[ -f '$with_blank/share/nemo/actions/zerkane.nemo_action' ] && [ -f '$with_blank/share/file-manager/actions/zerkane-detruire.desktop' ]"
 exit $fail

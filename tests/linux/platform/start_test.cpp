@@ -36,7 +36,7 @@ public:
     explicit InFolder(const std::string& folder) : before_(Real(".")) {
         EXPECT_EQ(::chdir(folder.c_str()), 0);
     }
-    ~InFolder() { (void)::chdir(before_.c_str()); }
+    ~InFolder() { [[maybe_unused]] const int back = ::chdir(before_.c_str()); }
 
 private:
     std::string before_;

@@ -463,15 +463,16 @@ Volume::Volume(Kind kind, int megabytes) : kind_(kind) {
     if (!mounted_) {
         why = std::string("could not make and mount the volume (") + tool + ", loop device or mount failed)";
         // A volume mounted before a later step failed.
-        std::system(("umount " + at + " >/dev/null 2>&1").c_str());
+        [[maybe_unused]] const int rc = std::system(("umount " + at + " >/dev/null 2>&1").c_str());
     }
 }
 
 Volume::~Volume() {
     if (mounted_) {
         const std::string at = Quote(point);
-        if (kind_ == Kind::FuseFat) std::system(("fusermount -u " + at + " >/dev/null 2>&1 || umount " + at).c_str());
-        else std::system(("umount " + at).c_str());
+        const std::string command =
+            kind_ == Kind::FuseFat ? "fusermount -u " + at + " >/dev/null 2>&1 || umount " + at : "umount " + at;
+        [[maybe_unused]] const int rc = std::system(command.c_str());
     }
     ::rmdir(point.c_str());
     ::unlink(image_.c_str());

@@ -24,7 +24,7 @@ ok "--help prints its text on standard output with no display, exit 0"
 out=$("${nodisplay[@]}" "$zerkane" --version 2>"$root/err") || fail "--version exited with $?"
 grep -Eqx 'zerkane [0-9]+\.[0-9]+\.[0-9]+' <<<"$out" && [ ! -s "$root/err" ] || fail "--version printed [$out]"
 ok "--version prints the version with no display, exit 0"
-for bad in "-x" "--detruire" "un deux"; do
+for bad in "-x" "--detruire" "un deux -x"; do
   status=0
   # shellcheck disable=SC2086
   out=$("${nodisplay[@]}" "$zerkane" $bad 2>"$root/err") || status=$?
@@ -32,7 +32,20 @@ for bad in "-x" "--detruire" "un deux"; do
   [ -z "$out" ] && [ "$(wc -l <"$root/err")" -eq 1 ] && grep -q '^zerkane: ' "$root/err" ||
     fail "zerkane $bad: [$out] [$(cat "$root/err")]"
 done
-ok "a wrong option or two paths: one line on standard error, exit 2"
+ok "a wrong option: one line on standard error, exit 2"
+for display in none :99999; do
+  status=0
+  if [ $display = none ]; then
+    out=$("${nodisplay[@]}" "$zerkane" 2>"$root/err") || status=$?
+  else
+    out=$(env -u WAYLAND_DISPLAY DISPLAY=$display "$zerkane" "$root" 2>"$root/err") || status=$?
+  fi
+  [ $status -eq 3 ] || fail "with display $display: exit $status, not 3 [$(cat "$root/err")]"
+  [ -z "$out" ] && [ "$(wc -l <"$root/err")" -eq 1 ] &&
+    grep -q '^zerkane : aucun affichage graphique ne répond' "$root/err" ||
+    fail "with display $display: [$out] [$(cat "$root/err")]"
+done
+ok "no display, or DISPLAY pointing nowhere: one French line on standard error, exit 3"
 
 # ---- the home, installed as the run command installs ----
 home=$root/home
@@ -47,6 +60,8 @@ for f in "$desk/notes.txt" "$one/rapport.doc" "$one/relevé.pdf" "$one/$latin1" 
          "$two/lettre à Paul.odt" "$two/-brouillon.txt" "$two/budget.ods" "$outside/cible.txt"; do
   head -c 777 /dev/urandom >"$f"
 done
+hostile=$one/"l'été \"x\" \$(touch pris) ;&.txt"
+head -c 100 /dev/urandom >"$hostile"
 mkfifo "$desk/tube"
 ln -s "$outside/cible.txt" "$desk/lien"
 # PATH without ~/.local/bin: the installed entries must not need it.
@@ -110,7 +125,13 @@ label_reads "Vous devez choisir un fichier"
 expect_bells 1 "Détruire with nothing chosen"
 stop
 
+# Several files: none is taken; one window says why.
+several="Zerkane détruit un seul fichier à la fois : choisissez-en un"
 cd "$desk" || fail "no $desk"
+start "${user_env[@]}" "$home/.local/bin/zerkane" "$one/rapport.doc" "$two/budget.ods"
+opens "$desk" "" "$several" 1 "two files on the command line: the current folder, none chosen, a beep and why"
+stop
+
 refusals=(
   "$desk/absent.txt|Le chemin donné au démarrage est introuvable|a missing path"
   "$desk/tube|Le chemin donné au démarrage n'est ni un dossier ni un fichier ordinaire|a pipe"
@@ -134,20 +155,47 @@ start "${user_env[@]}" PATH=/usr/bin:/bin gio launch "$data/applications/zerkane
 opens "$two" "budget.ods" "" 0 "the menu entry with a file (gio launch), without ~/.local/bin on PATH"
 stop
 
-# Dolphin's action: its Exec line, %f replaced by the file as one argument.
-exec_line=$(sed -n 's/^Exec=//p' "$data/kio/servicemenus/zerkane-detruire.desktop")
-read -r -a words <<<"$exec_line"
-cmd=()
-for w in "${words[@]}"; do if [ "$w" = %f ]; then cmd+=("$one/relevé.pdf"); else cmd+=("$w"); fi; done
-start "${user_env[@]}" "${cmd[@]}"
-opens "$one" "relevé.pdf" "" 0 "Dolphin's action 'Détruire avec Zerkane' on a file"
+# Each started program of this home, counted once its window shows.
+instances() { pgrep -c -f "^$home/.local/bin/zerkane( |\$)" || true; }
+
+start "${user_env[@]}" PATH=/usr/bin:/bin gio launch "$data/applications/zerkane.desktop" \
+  "$one/rapport.doc" "$two/budget.ods"
+opens "$home" "" "$several" 1 "the menu entry with two files (gio launch): one window, none chosen"
+[ "$(instances)" -eq 1 ] || fail "gio launch started $(instances) programs for two files"
 stop
+
+# The file managers' actions, their Exec lines expanded as each file manager does.
+action_argv="$(dirname "$0")/action_argv.py"
+actions=(
+  "kio|$data/kio/servicemenus/zerkane-detruire.desktop|Desktop Action detruire|Dolphin's action"
+  "shell|$data/nemo/actions/zerkane.nemo_action|Nemo Action|Nemo's action"
+  "shell|$data/file-manager/actions/zerkane-detruire.desktop|X-Action-Profile un-fichier-local|the file-manager action (Caja, PCManFM-Qt)"
+)
+for a in "${actions[@]}"; do
+  IFS='|' read -r style file group what <<<"$a"
+  for chosen in "$one/relevé.pdf" "$hostile" "$one/$latin1"; do
+    mapfile -d '' -t cmd < <(/usr/bin/python3 "$action_argv" "$style" "$file" "$group" "$chosen") ||
+      fail "$what: cannot read $file"
+    start "${user_env[@]}" "${cmd[@]}"
+    opens "$one" "${chosen##*/}" "" 0 "$what on [${chosen##*/}]: the file chosen"
+    stop
+  done
+  mapfile -d '' -t cmd < <(/usr/bin/python3 "$action_argv" "$style" "$file" "$group" "$one/relevé.pdf" "$hostile")
+  start "${user_env[@]}" "${cmd[@]}"
+  opens "$PWD" "" "$several" 1 "$what on two files: none chosen, and why"
+  [ "$(instances)" -eq 1 ] || fail "$what started $(instances) programs for two files"
+  stop
+done
+[ ! -e "$one/pris" ] && [ ! -e "$home/pris" ] || fail "a name was run as a command"
 
 # Nautilus runs a script in the folder it shows, with the chosen names as arguments.
 cd "$one" || fail "no $one"
 start "${user_env[@]}" NAUTILUS_SCRIPT_SELECTED_FILE_PATHS="$one/rapport.doc"$'\n' \
   "$data/nautilus/scripts/Détruire avec Zerkane" rapport.doc
 opens "$one" "rapport.doc" "" 0 "the Nautilus script 'Détruire avec Zerkane' on a file"
+stop
+start "${user_env[@]}" "$data/nautilus/scripts/Détruire avec Zerkane" rapport.doc "${hostile##*/}"
+opens "$one" "" "$several" 1 "the Nautilus script on two files: none chosen, and why"
 stop
 
 [ "$(ls -A "$trash/files")" = a1 ] || fail "the Trash holds [$(ls -A "$trash/files")]"

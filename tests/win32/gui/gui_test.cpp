@@ -3,6 +3,7 @@
 // version information and icon.
 
 #include <windows.h>
+#include <oleacc.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
@@ -405,6 +406,30 @@ TEST_F(MainWindowTest, ListsStartOnTheCurrentFolder) {
     ASSERT_FALSE(drive.empty());
     EXPECT_TRUE(drive[0] == 'c' || drive[0] == 'C') << drive;
     EXPECT_TRUE(main_->Handlers().module.state.CurrentFolder.empty());
+}
+
+// What a screen reader gets from the system's accessible objects of the windowed
+// controls: their names (the drop-down list reads its value; the painted commands
+// have no window of their own). Wine's objects give every control the client role.
+TEST_F(MainWindowTest, WindowedControlsHaveFrenchAccessibleNames) {
+    const std::pair<const char*, const wchar_t*> cases[] = {
+        {"Dir1", L"Dossiers"}, {"File1", L"Fichiers"}, {"CmdOUI", L"OUI"}, {"Command1", L"NON"}};
+    for (const auto& [control, want] : cases) {
+        SCOPED_TRACE(control);
+        IAccessible* acc = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(Child(control), OBJID_CLIENT, IID_IAccessible,
+                                             reinterpret_cast<void**>(&acc)),
+                  S_OK);
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        EXPECT_EQ(acc->get_accName(self, &name), S_OK);
+        EXPECT_EQ(std::wstring(name ? name : L""), want);
+        SysFreeString(name);
+        acc->Release();
+    }
 }
 
 TEST_F(MainWindowTest, FocusStartsOnTheFolderList) { EXPECT_EQ(GetFocus(), Child("Dir1")); }
