@@ -19,6 +19,9 @@ std::string Cause(Outcome o) {
     case Fault::TooLong: return "chemin trop long";
     case Fault::Unavailable: return "périphérique non disponible";
     case Fault::TooLarge: return "taille de fichier limitée par le système";
+    case Fault::LowerLayer:
+        return o.code == 0 ? "il est dans une couche en lecture seule : on n'en viderait qu'une copie"
+                           : "il peut venir d'une couche en lecture seule : on n'en viderait qu'une copie";
     case Fault::Other: break;
     }
     return "erreur " + std::to_string(o.code);
@@ -52,18 +55,38 @@ std::string StillGrowing(const std::string& name, const std::string& temporary) 
                   "sous le nom " + temporary;
 }
 
-std::string Elsewhere(const std::string& name, const Verdict& v) {
-    std::string why;
+namespace {
+
+std::string Reason(const Verdict& v) {
     switch (v.why) {
-    case Why::CopyOnWrite: why = v.kind + " écrit ailleurs"; break;
-    case Why::Shared: why = "ses blocs sont partagés"; break;
-    case Why::Encoded: why = "il est compressé ou chiffré"; break;
-    case Why::Journal: why = "le journal en garde une copie"; break;
-    case Why::Inline: why = "il est rangé avec les données du système"; break;
+    case Why::CopyOnWrite: return v.kind + " écrit ailleurs";
+    case Why::Shared: return "ses blocs sont partagés";
+    case Why::Encoded: return "il est compressé ou chiffré";
+    case Why::Journal: return "le journal en garde une copie";
+    case Why::Inline: return "il est rangé avec les données du système";
+    case Why::Below: return "le volume en dessous en garde une copie";
     case Why::Moved:
-    case Why::None: why = "ses données ont changé de place"; break;
+    case Why::None: break;
     }
-    return name + " a été vidé, mais " + why + " : l'ancien contenu peut rester sur le disque";
+    return "ses données ont changé de place";
+}
+
+}  // namespace
+
+std::string Elsewhere(const std::string& name, const Verdict& v) {
+    return name + " a été vidé, mais " + Reason(v) + " : l'ancien contenu peut rester sur le disque";
+}
+
+std::string Unknown(const std::string& name) {
+    return name + " a été vidé ; le système ne dit pas si l'ancien contenu a quitté le disque";
+}
+
+std::string Judged(const std::string& name, const Verdict& v, bool deletedForGood) {
+    if (!deletedForGood)
+        return v.reach == Reach::Elsewhere ? Elsewhere(name, v) : Unknown(name);
+    const std::string gone = name + " a été vidé et supprimé sans corbeille ; ";
+    return v.reach == Reach::Elsewhere ? gone + Reason(v) + " : il peut en rester"
+                                       : gone + "le système ne dit pas si l'ancien contenu a quitté le disque";
 }
 
 std::string DeletedForGood(const std::string& name) {

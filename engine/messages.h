@@ -27,6 +27,11 @@ std::string NotRecycled(const std::string& name, const std::string& temporary, O
 std::string StillGrowing(const std::string& name, const std::string& temporary);
 // Emptied and gone, but the old content may still be on the disk.
 std::string Elsewhere(const std::string& name, const Verdict& verdict);
+// Emptied and gone, but the system does not tell where its old blocks were.
+std::string Unknown(const std::string& name);
+// The words for a verdict that is not "in place" (Elsewhere or Unknown), with the
+// fact that the volume had no Recycle Bin and the file was deleted for good.
+std::string Judged(const std::string& name, const Verdict& verdict, bool deletedForGood);
 // No Recycle Bin on that volume: the emptied file was deleted.
 std::string DeletedForGood(const std::string& name);
 // Other names of the same file saw their content emptied too.

@@ -82,6 +82,10 @@ void Module1::Run() {
     FileFacts facts;
     if (Outcome o = folder.Inspect(name, facts); !o) return Finish(text::NotDestroyed(shown, o), true);
     if (!(facts.id == id)) return Finish(text::NotDestroyed(shown, Fail(Fault::Changed)), true);
+    // Even a change of mode would copy it up: nothing is touched.
+    if (facts.layer != Layer::Own)
+        return Finish(text::NotDestroyed(shown, Fail(Fault::LowerLayer, facts.layer == Layer::Lower ? 0 : 1)),
+                      true);
     std::uint32_t attributes = 0;
     if (Outcome o = folder.MakeWritable(name, id, attributes); !o)
         return Finish(text::NotDestroyed(shown, o), true);
@@ -147,7 +151,9 @@ void Module1::Run() {
         return Finish(text::NotRecycled(shown, tempName, o), true);
 
     const Verdict verdict = Judge(before, after);
-    if (verdict.reach == Reach::Elsewhere) return Finish(text::Elsewhere(shown, verdict), true);
+    const bool gone = disposal == Disposal::DeletedForGood;
+    if (verdict.reach == Reach::Elsewhere) return Finish(text::Judged(shown, verdict, gone), true);
+    if (verdict.reach == Reach::Unknown) return Finish(text::Judged(shown, verdict, gone), false);
     if (facts.links > 1) return Finish(text::SharedNames(shown, facts.links - 1), false);
     if (disposal == Disposal::DeletedForGood) return Finish(text::DeletedForGood(shown), false);
     Finish(files_.DisplayName(state.SelectedFileName) + text::kDestroyed, false);

@@ -4,7 +4,9 @@
 // last flush.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -24,6 +26,7 @@ enum class Why : std::uint8_t {
     Journal,      // the journal keeps a copy of the data
     Inline,       // the data lay inside the file system's own records
     Moved,        // the data now lies in other blocks than before
+    Below,        // what the volume lies on keeps a copy (a snapshot, a cache)
 };
 
 struct Verdict {
@@ -32,6 +35,16 @@ struct Verdict {
     std::string kind;  // the file system, for the message
 };
 
+// A file system that overwrites a file's blocks where they lie by its design: where
+// the system tells nothing of the place, it is trusted unless something it does
+// report says otherwise (data journalled, compressed, inline, shared).
+struct InPlaceByDesign {
+    std::string_view kind;    // as Layout::kind names it
+    std::string_view reason;  // why an overwrite lands on the old blocks
+};
+std::span<const InPlaceByDesign> InPlaceKinds();
+
+// Judges the file's own volume, then each layer below it; the worst one decides.
 Verdict Judge(const Layout& before, const Layout& after);
 
 }  // namespace zk

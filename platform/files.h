@@ -26,9 +26,18 @@ struct FileId {
     friend bool operator==(const FileId&, const FileId&) = default;
 };
 
+enum class Layer : std::uint8_t {
+    Own,        // the file lies on the folder's own volume
+    Lower,      // in a read-only layer below an overlay
+    Uncertain,  // an overlay whose upper layer cannot be looked at
+};
+
 struct FileFacts {
     FileId id;
     std::uint32_t links = 1;  // names the file has (hard links)
+    // The folder is an overlay and the file lives in a layer below it: writing it
+    // would only make a copy in the upper layer.
+    Layer layer = Layer::Own;
 };
 
 // One run of a file's bytes on its device.
@@ -55,6 +64,11 @@ struct Layout {
     std::string kind;             // file system, lower case: "ext4", "btrfs", "ntfs", ...
     bool dataJournal = false;     // data goes through the journal first (ext3/4 data=journal)
     bool encoded = false;         // the file as a whole is compressed or encrypted
+    bool nocow = false;           // written where it lies on request (btrfs chattr +C)
+    // What the volume lies on, as far as the system shows it, top down: a loop
+    // device's backing file (its layout for the range this file's data occupies),
+    // or a device-mapper target that keeps or moves old blocks ("dm-snapshot").
+    std::vector<Layout> below;
 };
 
 class OpenFile {

@@ -20,6 +20,7 @@ enum class Fault : std::uint8_t {
     TooLong,
     Unavailable,  // a drive or service that does not answer
     TooLarge,     // past the largest file the system lets this program write
+    LowerLayer,   // in an overlay's read-only layer: writing makes a copy (code 1: may be)
     Other,
 };
 

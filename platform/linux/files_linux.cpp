@@ -214,6 +214,7 @@ Outcome LinuxFolder::Inspect(const std::string& name, FileFacts& facts) {
     FileFacts seen;
     if (Outcome o = FileIdentity(dir_, name.c_str(), 0, seen.id, &seen.links, &regular); !o) return o;
     if (!regular) return Fail(Fault::NotRegular);
+    seen.layer = linuxfs::LayerOf(dir_, name);
     facts = seen;
     return Outcome::Ok();
 }
@@ -303,15 +304,48 @@ Outcome MoveNoReplace(int fromDir, const std::string& from, int toDir, const std
     return MoveAfterLook(fromDir, from, toDir, to);
 }
 
+namespace {
+
+// A name of one repeated character with as many UTF-16 units as `from`; empty
+// where none fits.
+std::string Blank(const std::string& from, const std::string& to) {
+    std::size_t units = 0;
+    for (unsigned char c : from) {
+        if ((c & 0xC0) != 0x80) ++units;  // a character begins
+        if (c >= 0xF0) ++units;           // beyond the first plane: two units
+    }
+    for (char c : {'_', '~', '-'}) {
+        std::string blank(units, c);
+        if (blank != from && blank != to && blank != "." && blank != "..") return blank;
+    }
+    return {};
+}
+
+}  // namespace
+
 Outcome LinuxFolder::RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) {
     if (Outcome o = CheckName(to); !o) return o;
     int raw = -1;
     struct stat st {};
     if (Outcome o = Held(from, id, raw, st); !o) return o;
     Fd held(raw);
-    if (Outcome o = MoveNoReplace(dir_, from, dir_, to); !o) return o;
-    // Swapped between the look and the move: put back what was moved, untouched.
+    // Where the entry is rewritten in place, a blank name of the same length first
+    // leaves nothing of the old one in it. A blank that is taken is simply skipped.
+    const std::string blank = linuxfs::RewritesNamesInPlace(dir_) ? Blank(from, to) : "";
+    std::string through = from;
     FileId now;
+    if (!blank.empty() && MoveNoReplace(dir_, from, dir_, blank)) {
+        through = blank;
+        if (!FileIdentity(dir_, blank.c_str(), 0, now) || !(now == id)) {
+            (void)MoveNoReplace(dir_, blank, dir_, from);
+            return Fail(Fault::Changed);
+        }
+    }
+    if (Outcome o = MoveNoReplace(dir_, through, dir_, to); !o) {
+        if (through != from) (void)MoveNoReplace(dir_, through, dir_, from);
+        return o;
+    }
+    // Swapped between the look and the move: put back what was moved, untouched.
     if (!FileIdentity(dir_, to.c_str(), 0, now) || !(now == id)) {
         (void)MoveNoReplace(dir_, to, dir_, from);
         return Fail(Fault::Changed);

@@ -5,8 +5,10 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/common/devices.h"
 #include "platform/common/struct_buffer.h"
 #include "platform/linux/files_linux.h"
 
@@ -163,6 +166,165 @@ bool ReadAll(const char* path, std::string& text) {
     }
 }
 
+
+constexpr std::uint32_t kOverlayMagic = 0x794C7630u;
+
+std::string LinkOf(int fd) {
+    char target[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return {};
+    return std::string(target, static_cast<std::size_t>(n));
+}
+
+// The value of `key=` among an overlay's options; its commas and backslashes come escaped.
+std::string OverlayOption(const MountLine& m, std::string_view key) {
+    for (const std::string& o : m.superOptions)
+        if (o.size() > key.size() && o.compare(0, key.size(), key) == 0 && o[key.size()] == '=') {
+            std::string value;
+            for (std::size_t i = key.size() + 1; i < o.size(); ++i) {
+                if (o[i] == '\\' && i + 1 < o.size()) ++i;
+                value += o[i];
+            }
+            return value;
+        }
+    return {};
+}
+
+// `path` (as this process names it) of the file `st` on the overlay `m`: its layer,
+// and in `upper` the name of the upper layer's own file.
+Layer OverlayLayer(const std::string& path, const struct stat& st, const MountLine& m, std::string* upper) {
+    const std::string top = OverlayOption(m, "upperdir");
+    if (top.empty()) return Layer::Own;  // read-only: nothing can be copied up
+    if (top[0] != '/' || path.empty() || path[0] != '/') return Layer::Uncertain;
+    std::string rel;
+    if (m.point == "/") {
+        rel = path;
+    } else if (path.compare(0, m.point.size(), m.point) == 0 &&
+               (path.size() == m.point.size() || path[m.point.size()] == '/')) {
+        rel = path.substr(m.point.size());
+    } else {
+        return Layer::Uncertain;
+    }
+    const std::string real = top + (m.root == "/" ? "" : m.root) + rel;
+    struct stat seen;
+    if (::lstat(real.c_str(), &seen) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Layer::Lower : Layer::Uncertain;
+    // A file in the upper layer shows its own inode number through the overlay; a
+    // copy made up there of a lower file keeps showing the lower one's.
+    if (!S_ISREG(seen.st_mode) || seen.st_ino != st.st_ino) return Layer::Lower;
+    if (upper) *upper = real;
+    return Layer::Own;
+}
+
+const MountLine* MountOf(const std::vector<MountLine>& mounts, dev_t device) {
+    for (const MountLine& m : mounts)
+        if (m.major == ::major(device) && m.minor == ::minor(device)) return &m;
+    return nullptr;
+}
+
+class LocalSys final : public SysReader {
+public:
+    bool Read(const std::string& path, std::string& text) override {
+        text.clear();
+        return ReadAll(path.c_str(), text);
+    }
+    std::vector<std::string> List(const std::string& path) override {
+        std::vector<std::string> names;
+        DIR* dir = ::opendir(path.c_str());
+        if (!dir) return names;
+        while (const dirent* e = ::readdir(dir))
+            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+        ::closedir(dir);
+        return names;
+    }
+};
+
+// ntfs-3g answers for every file with its NTFS attributes, big-endian.
+constexpr std::uint32_t kNtfsSparse = 0x200, kNtfsCompressed = 0x800, kNtfsEncrypted = 0x4000;
+
+// A FUSE file system told apart by what it answers: ntfs-3g by its attributes,
+// exFAT under fuseblk by its boot sector where the device can be read.
+// True when ntfs-3g says the file is sparse: where its data lies it does not say.
+bool RefineFuse(int fd, const MountLine* mount, Layout& layout) {
+    unsigned char attrib[4];
+    if (::fgetxattr(fd, "system.ntfs_attrib_be", attrib, sizeof attrib) == sizeof attrib) {
+        layout.kind = "ntfs-3g";
+        const std::uint32_t a = (std::uint32_t{attrib[0]} << 24) | (std::uint32_t{attrib[1]} << 16) |
+                                (std::uint32_t{attrib[2]} << 8) | attrib[3];
+        if (a & (kNtfsCompressed | kNtfsEncrypted)) layout.encoded = true;
+        return (a & kNtfsSparse) != 0;
+    }
+    if (layout.kind != "fuseblk" || !mount) return false;
+    const int dev = ::open(mount->source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (dev < 0) return false;
+    char boot[11] = {};
+    struct stat st;
+    if (::fstat(dev, &st) == 0 && S_ISBLK(st.st_mode) && ::major(st.st_rdev) == mount->major &&
+        ::minor(st.st_rdev) == mount->minor &&
+        ::pread(dev, boot, sizeof boot, 0) == static_cast<ssize_t>(sizeof boot) &&
+        std::memcmp(boot + 3, "EXFAT   ", 8) == 0)
+        layout.kind = "exfat";
+    ::close(dev);
+    return false;
+}
+
+// Keeps of `outer` (a loop device's backing file) only what lies under the inner
+// file's data: its extents cut to the ranges [offset + physical, + length).
+void Crop(const Layout& inner, std::uint64_t offset, Layout& outer) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;  // [from, to) in the backing file
+    for (const Extent& e : inner.extents)
+        if (!(e.flags & (Extent::Unwritten | Extent::UnknownPlace | Extent::Inline)) && e.length > 0)
+            ranges.emplace_back(offset + e.physical, offset + e.physical + e.length);
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<Extent> kept;
+    std::size_t r = 0;
+    for (const Extent& e : outer.extents) {  // in file order
+        const std::uint64_t from = e.logical, to = e.logical + e.length;
+        while (r < ranges.size() && ranges[r].second <= from) ++r;
+        for (std::size_t i = r; i < ranges.size() && ranges[i].first < to; ++i) {
+            const std::uint64_t a = std::max(from, ranges[i].first), b = std::min(to, ranges[i].second);
+            if (a >= b) continue;
+            Extent piece = e;
+            piece.logical = a;
+            piece.length = b - a;
+            if (!(e.flags & (Extent::Encoded | Extent::Inline | Extent::UnknownPlace)))
+                piece.physical = e.physical + (a - from);
+            kept.push_back(piece);
+        }
+    }
+    outer.extents = std::move(kept);
+}
+
+Outcome ReadLayoutAt(int fd, Layout& layout, int depth);
+
+// What the file's volume lies on, each layer as a file in its own right.
+void ReadBelow(dev_t device, const std::vector<MountLine>& mounts, Layout& layout, int depth) {
+    LocalSys sys;
+    for (const DeviceLayer& d : DeviceLayers(::major(device), ::minor(device), sys)) {
+        Layout below;
+        if (!d.mapper.empty()) {
+            below.kind = d.mapper;
+        } else {
+            const int fd = ::open(d.backingFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            if (fd >= 0 && depth < 4 && ReadLayoutAt(fd, below, depth + 1)) {
+                if (layout.known) {
+                    Crop(layout, d.offset, below);
+                } else {
+                    below.known = false;  // no range to look at: the kind alone speaks
+                    below.extents.clear();
+                }
+            } else if (const MountLine* m = MountHolding(mounts, d.backingFile)) {
+                // Not to be opened here: its volume's kind and options still tell.
+                below = Layout{};
+                below.kind = m->type;
+                below.dataJournal = HasOption(*m, "data=journal");
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        layout.below.push_back(std::move(below));
+    }
+}
+
 }  // namespace
 
 bool FindMount(std::string_view mountinfo, dev_t device, MountLine& mount) {
@@ -187,7 +349,9 @@ std::string KindName(unsigned long magic, std::string_view mountType) {
     return std::string(mountType);
 }
 
-Outcome ReadLayout(int fd, Layout& layout) {
+namespace {
+
+Outcome ReadLayoutAt(int fd, Layout& layout, int depth) {
     layout = Layout{};
     struct stat st;
     if (::fstat(fd, &st) != 0) return ErrnoFault(errno);
@@ -198,21 +362,82 @@ Outcome ReadLayout(int fd, Layout& layout) {
     // A btrfs subvolume has a device number of its own that no mount line shows;
     // then the kind comes from f_type alone and there are no mount options to read.
     std::string mountinfo;
-    MountLine mount;
-    const bool mounted = ReadAll("/proc/self/mountinfo", mountinfo) &&
-                         FindMount(mountinfo, st.st_dev, mount);
-    layout.kind = KindName(static_cast<unsigned long>(fs.f_type), mounted ? mount.type : "");
-    if (mounted && (layout.kind == "ext3" || layout.kind == "ext4"))
-        layout.dataJournal = std::find(mount.superOptions.begin(), mount.superOptions.end(),
-                                       "data=journal") != mount.superOptions.end();
+    std::vector<MountLine> mounts;
+    if (ReadAll("/proc/self/mountinfo", mountinfo)) mounts = ParseMountTable(mountinfo);
+    const MountLine* mount = MountOf(mounts, st.st_dev);
+    dev_t device = st.st_dev;
+    // An overlay's file in its upper layer is that layer's file: its extents come
+    // through, its volume is the upper layer's.
+    // (Its files show a device number of the overlay's own making: the mount is found
+    // by the path.)
+    const std::string path = static_cast<std::uint32_t>(fs.f_type) == kOverlayMagic ? LinkOf(fd) : "";
+    const MountLine* overlay = path.empty() ? nullptr : MountHolding(mounts, path);
+    if (overlay && overlay->type == "overlay") {
+        mount = overlay;
+        std::string real;
+        struct stat upper;
+        if (OverlayLayer(path, st, *overlay, &real) == Layer::Own && !real.empty() &&
+            ::stat(real.c_str(), &upper) == 0) {
+            if (const MountLine* m = MountHolding(mounts, real)) {
+                mount = m;
+                device = upper.st_dev;
+                if (::statfs(real.c_str(), &fs) != 0) return ErrnoFault(errno);
+            }
+        }
+    }
+    layout.kind = KindName(static_cast<unsigned long>(fs.f_type), mount ? mount->type : "");
+    if (mount && (layout.kind == "ext3" || layout.kind == "ext4"))
+        layout.dataJournal = std::find(mount->superOptions.begin(), mount->superOptions.end(),
+                                       "data=journal") != mount->superOptions.end();
 
     int attributes = 0;
     if (::ioctl(fd, FS_IOC_GETFLAGS, &attributes) == 0) {
         if (attributes & FS_JOURNAL_DATA_FL) layout.dataJournal = true;
         if (attributes & (FS_COMPR_FL | FS_ENCRYPT_FL)) layout.encoded = true;
+        if (attributes & FS_NOCOW_FL) layout.nocow = true;
     }
+    const bool sparse = layout.kind.starts_with("fuse") && RefineFuse(fd, mount, layout);
 
-    return ReadExtents(fd, layout);
+    if (Outcome o = ReadExtents(fd, layout); !o) return o;
+    if (sparse && !layout.known) layout.extents.push_back({0, 0, 0, Extent::UnknownPlace});
+    // On a system that tells no places but counts whole blocks of at least 1 KiB,
+    // data that fills none (inline in its record, counted in sectors) is not where
+    // an overwrite of blocks goes.
+    const auto allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
+    const bool wholeBlocks = layout.kind.starts_with("fuse.ext") || layout.kind == "ntfs-3g";
+    if (!layout.known && wholeBlocks && st.st_size > 0 && (allocated == 0 || allocated % 1024 != 0))
+        layout.extents.push_back({0, 0, static_cast<std::uint64_t>(st.st_size), Extent::UnknownPlace});
+    ReadBelow(device, mounts, layout, depth);
+    return Outcome::Ok();
+}
+
+}  // namespace
+
+Outcome ReadLayout(int fd, Layout& layout) { return ReadLayoutAt(fd, layout, 0); }
+
+bool RewritesNamesInPlace(int dir) {
+    struct statfs fs;
+    if (::fstatfs(dir, &fs) != 0 || static_cast<std::uint32_t>(fs.f_type) != 0x65735546u) return false;
+    // The folder's attributes through its /proc link (an O_PATH descriptor has none).
+    unsigned char attrib[4];
+    return ::getxattr(("/proc/self/fd/" + std::to_string(dir)).c_str(), "system.ntfs_attrib_be", attrib,
+                      sizeof attrib) == sizeof attrib;
+}
+
+Layer LayerOf(int dir, const std::string& name) {
+    struct statfs fs;
+    if (::fstatfs(dir, &fs) != 0 || static_cast<std::uint32_t>(fs.f_type) != kOverlayMagic)
+        return Layer::Own;
+    struct stat folder, file;
+    if (::fstat(dir, &folder) != 0 || ::fstatat(dir, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0)
+        return Layer::Uncertain;
+    std::string mountinfo;
+    if (!ReadAll("/proc/self/mountinfo", mountinfo)) return Layer::Uncertain;
+    const std::vector<MountLine> mounts = ParseMountTable(mountinfo);
+    const MountLine* m = MountOf(mounts, folder.st_dev);
+    const std::string path = LinkOf(dir);
+    if (!m || path.empty()) return Layer::Uncertain;
+    return OverlayLayer(path == "/" ? "/" + name : path + "/" + name, file, *m, nullptr);
 }
 
 }  // namespace zk::linuxfs

@@ -19,6 +19,17 @@ namespace zk::linuxfs {
 // FUSE, network file systems) gives Ok with layout.known false.
 Outcome ReadLayout(int fd, Layout& layout);
 
+// Where the file `name` in the folder open as `dir` lives when the folder is an
+// overlay: in its upper layer (Own), below it, or not to be told. Own for any
+// other folder.
+Layer LayerOf(int dir, const std::string& name);
+
+// The folder open as `dir` is on a file system that a raw search showed to rewrite
+// a name's entry in place when the new name has as many UTF-16 units (ntfs-3g): a
+// rename to a blank of that length first leaves nothing of the old name there.
+// (Not fuse2fs nor exFAT through FUSE: they write the new entry beside the old.)
+bool RewritesNamesInPlace(int dir);
+
 // The first mount of the device major:minor in a whole mountinfo text; false if none.
 bool FindMount(std::string_view mountinfo, dev_t device, MountLine& mount);
 

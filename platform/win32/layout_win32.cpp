@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/devices.h"
 #include "platform/common/mountinfo.h"
 #include "platform/common/struct_buffer.h"
 #include "platform/win32/nt_api.h"
@@ -133,6 +134,57 @@ unsigned HostMountOfHandle(HANDLE h, const FILE_BASIC_INFO& basic, const FILE_ST
     return mount;
 }
 
+// The host's /sys, through Wine's way to the host's files.
+class HostSys final : public SysReader {
+public:
+    bool Read(const std::string& path, std::string& text) override {
+        text = ReadHost(Wide(path));
+        return !text.empty();
+    }
+    std::vector<std::string> List(const std::string& path) override {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW found{};
+        FindHandle find(FindFirstFileW((L"\\\\?\\unix" + Wide(path) + L"\\*").c_str(), &found));
+        if (!find) find = FindHandle(FindFirstFileW((L"Z:" + Wide(path) + L"\\*").c_str(), &found));
+        if (!find) return names;
+        do {
+            if (found.cFileName[0] == L'.') continue;
+            std::string name;
+            for (const wchar_t* c = found.cFileName; *c; ++c) name.push_back(static_cast<char>(*c < 128 ? *c : '?'));
+            names.push_back(name);
+        } while (FindNextFileW(find.get(), &found));
+        return names;
+    }
+
+private:
+    // /sys names are ASCII; slashes become the separators Wine maps back.
+    static std::wstring Wide(const std::string& path) {
+        std::wstring out;
+        for (char c : path) out.push_back(c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c)));
+        return out;
+    }
+};
+
+// What the host's volume lies on: a loop device's backing file judged by the
+// volume that holds it (its extents cannot be asked from here), a device-mapper
+// target by its kind.
+std::vector<Layout> HostBelow(const MountLine& m, const std::vector<MountLine>& mounts) {
+    HostSys sys;
+    std::vector<Layout> below;
+    for (const DeviceLayer& d : DeviceLayers(m.major, m.minor, sys)) {
+        Layout layer;
+        if (!d.mapper.empty()) {
+            layer.kind = d.mapper;
+        } else if (const MountLine* holder = MountHolding(mounts, d.backingFile)) {
+            layer.kind = holder->type;
+            layer.dataJournal = HasOption(*holder, "data=journal");
+            layer.below = HostBelow(*holder, mounts);
+        }
+        below.push_back(std::move(layer));
+    }
+    return below;
+}
+
 // Under Wine the file lies on a file system of the Linux host: its kind and options
 // are in the host's mount table.
 bool HostFileSystem(HANDLE h, const FILE_BASIC_INFO& basic, const FILE_STANDARD_INFO& standard,
@@ -159,6 +211,7 @@ bool HostFileSystem(HANDLE h, const FILE_BASIC_INFO& basic, const FILE_STANDARD_
     if (!m) return false;
     layout.kind = m->type;
     layout.dataJournal = HasOption(*m, "data=journal");
+    layout.below = HostBelow(*m, mounts);
     return true;
 }
 
@@ -180,10 +233,11 @@ Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host) {
     if (wine && host && host->found) {
         layout.kind = host->kind;
         layout.dataJournal = host->dataJournal;
+        layout.below = host->below;
         hosted = true;
     } else if (wine) {
         hosted = HostFileSystem(h, basic, standard, layout);
-        if (hosted && host) *host = HostKind{true, layout.kind, layout.dataJournal};
+        if (hosted && host) *host = HostKind{true, layout.kind, layout.dataJournal, layout.below};
     }
     if (!hosted) {
         wchar_t system[MAX_PATH + 1] = {};
@@ -191,15 +245,27 @@ Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host) {
             layout.kind = Lower(system);
     }
 
+    // Wine gives the host's allocated size. ext2/3/4 (and fuse2fs) count whole blocks of at least
+    // 1 KiB, and inline data in sectors: data that fills no whole block is not where
+    // an overwrite of blocks goes. (Wine's cluster is always 4 KiB.)
     const std::uint64_t cluster = ClusterSize(h);
-    if (cluster == 0) return Outcome::Ok();  // no place can be told
+    auto unplaced = [&] {
+        const auto length = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+        const auto allocated = static_cast<std::uint64_t>(standard.AllocationSize.QuadPart);
+        const bool ext = layout.kind == "ext2" || layout.kind == "ext3" || layout.kind == "ext4" ||
+                         layout.kind.starts_with("fuse.ext");
+        if (hosted && ext && length > 0 && (allocated == 0 || allocated % 1024 != 0))
+            layout.extents.push_back({0, 0, length, Extent::UnknownPlace});
+        return Outcome::Ok();
+    };
+    if (cluster == 0) return unplaced();  // no place can be told
     std::size_t runs = 0;
     if (Outcome o = Retrieval(h, cluster, layout.extents, runs); !o) {
         layout.extents.clear();
         // A file system without the control gives no information; that is an answer.
         if (o.code == ERROR_INVALID_FUNCTION || o.code == ERROR_NOT_SUPPORTED ||
             o.code == ERROR_INVALID_PARAMETER)
-            return Outcome::Ok();
+            return unplaced();
         return o;
     }
     // Wine answers with one run at cluster 0 for any file of any Linux file system:
@@ -208,7 +274,7 @@ Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host) {
     for (const Extent& e : layout.extents) placeless = placeless && e.physical == 0;
     if (placeless) {
         layout.extents.clear();
-        return Outcome::Ok();
+        return unplaced();
     }
     layout.known = true;
     // Data but not a single run, not even a hole: NTFS keeps a small file inside its

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -15,6 +16,7 @@ struct HostKind {
     bool found = false;
     std::string kind;
     bool dataJournal = false;
+    std::vector<Layout> below;  // what the host's volume lies on
 };
 
 // `host` keeps what the host said of this handle between calls (null: asked each time).

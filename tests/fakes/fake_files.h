@@ -23,6 +23,7 @@ struct Node {
     bool writable = true;
     FileId id{};
     std::uint32_t links = 1;
+    Layer layer = Layer::Own;
     // Runs [first, second) that hold no data (their bytes read as zeros), in order;
     // a write fills what it covers.
     std::vector<std::pair<std::int64_t, std::int64_t>> holes;
@@ -57,14 +58,21 @@ public:
     int appendCalls = 0;
     // Another program's doing after each write call (its index given).
     std::function<void(Node&, int)> afterWrite;
-    // What Where() reports, before the first write and after it.
-    Layout before, after;
+    // What Where() reports, before the first write and after it: by default a
+    // volume that tells where the data lies, and it stayed there.
+    static Layout Told() {
+        Layout l;
+        l.known = true;
+        l.kind = "fakefs";
+        return l;
+    }
+    Layout before = Told(), after = Told();
     std::vector<std::string> log;
     std::vector<std::string>* shared = nullptr;  // log into the window's list instead
     void Note(std::string line) { (shared ? *shared : log).push_back(std::move(line)); }
 
     void Add(const std::string& path, std::string bytes, NodeKind kind = NodeKind::Regular) {
-        nodes[path] = Node{kind, std::move(bytes), true, FileId{1, ++lastIndex_}, 1, {}};
+        nodes[path] = Node{kind, std::move(bytes), true, FileId{1, ++lastIndex_}, 1, Layer::Own, {}};
     }
     bool Has(const std::string& path) const { return nodes.count(path) != 0; }
     const std::string& Bytes(const std::string& path) const { return nodes.at(path).bytes; }
@@ -115,6 +123,7 @@ public:
         if (it->second.kind != NodeKind::Regular) return Fail(zk::Fault::NotRegular);
         facts.id = it->second.id;
         facts.links = it->second.links;
+        facts.layer = it->second.layer;
         return Outcome::Ok();
     }
     Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override {

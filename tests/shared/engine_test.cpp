@@ -407,7 +407,32 @@ TEST(DestroyChosen, OutcomeAndMessageFollowWhatHappenedToTheChosenFile) {
          ""},
         {"no layout to be had",
          [](Rig& r) { r.files.faults["where"] = Fail(Fault::Other, 95); },
+         text::Unknown("rapport.doc"), true, false, ""},
+        {"a volume that tells nothing, and no Recycle Bin",
+         [](Rig& r) {
+             r.files.before = r.files.after = Layout{};
+             r.shell.disposal = Disposal::DeletedForGood;
+         },
+         text::Judged("rapport.doc", Verdict{}, true), true, false, ""},
+        {"copy on write, and no Recycle Bin",
+         [&](Rig& r) {
+             r.files.before = r.files.after = cow;
+             r.shell.disposal = Disposal::DeletedForGood;
+         },
+         text::Judged("rapport.doc", Verdict{Reach::Elsewhere, Why::CopyOnWrite, "btrfs"}, true), true,
+         true, ""},
+        {"a volume that overwrites in place by design, silent on the place",
+         [](Rig& r) {
+             r.files.before = r.files.after = Layout{};
+             r.files.before.kind = r.files.after.kind = "vfat";
+         },
          "rapport.doc a été détruit", true, false, ""},
+        {"in a lower layer of an overlay",
+         [](Rig& r) { r.files.nodes[kDoc].layer = Layer::Lower; },
+         text::NotDestroyed("rapport.doc", Fail(Fault::LowerLayer)), false, true, "untouched"},
+        {"an overlay whose upper layer cannot be seen",
+         [](Rig& r) { r.files.nodes[kDoc].layer = Layer::Uncertain; },
+         text::NotDestroyed("rapport.doc", Fail(Fault::LowerLayer, 1)), false, true, "untouched"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,6 +451,13 @@ TEST(DestroyChosen, OutcomeAndMessageFollowWhatHappenedToTheChosenFile) {
         EXPECT_EQ(r.files.Has(kA1), left == "temporary");
         if (left == "source") {
             EXPECT_EQ(r.files.Bytes(kDoc), "other");
+        }
+        if (left == "untouched") {
+            // Not even its mode: on an overlay that alone would copy the file up.
+            EXPECT_EQ(r.files.Bytes(kDoc), "abc");
+            for (const auto* lines : {&r.files.log, &r.log})
+                for (const std::string& line : *lines)
+                    EXPECT_TRUE(line.rfind("writable", 0) != 0 && line.rfind("rename", 0) != 0) << line;
         }
         EXPECT_EQ(r.files.openFiles, 0);
         // Input that came in meanwhile goes only after the last word of the run.

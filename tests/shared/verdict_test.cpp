@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/messages.h"
 #include "engine/verdict.h"
 
 namespace zk {
@@ -37,8 +38,8 @@ TEST(Verdict, EachRuleAsATable) {
     journal.dataJournal = true;
     Layout encoded = plain;
     encoded.encoded = true;
-    Layout unknown;  // tmpfs, FUSE, a system without the control
-    unknown.kind = "tmpfs";
+    Layout unknown;  // FUSE, a network file system, a system without the control
+    unknown.kind = "fuse.sshfs";
 
     struct Case {
         const char* what;
@@ -82,8 +83,8 @@ TEST(Verdict, EachRuleAsATable) {
         {"no information after", plain, unknown, Reach::Unknown, Why::None},
         {"place unknown after the sync", plain, Known({{0, 0, 8192, Extent::UnknownPlace}}),
          Reach::Unknown, Why::None},
-        {"a stub's one extent at the device's first byte", Known({{0, 0, 8192, 0}}, "ntfs"),
-         Known({{0, 0, 8192, 0}}, "ntfs"), Reach::Unknown, Why::None},
+        {"a stub's one extent at the device's first byte", Known({{0, 0, 8192, 0}}, "xfs"),
+         Known({{0, 0, 8192, 0}}, "xfs"), Reach::Unknown, Why::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,6 +92,200 @@ TEST(Verdict, EachRuleAsATable) {
         EXPECT_EQ(v.reach, c.reach);
         EXPECT_EQ(v.why, c.why);
     }
+}
+
+Layout Silent(std::string kind) {
+    Layout l;
+    l.kind = std::move(kind);
+    return l;
+}
+
+// Where the system tells nothing of the place, the kind decides: only those that
+// overwrite in place by design, and only while nothing reported says otherwise.
+TEST(Verdict, SilentVolumesAreJudgedByTheirKind) {
+    for (const InPlaceByDesign& d : InPlaceKinds()) {
+        SCOPED_TRACE(std::string(d.kind));
+        EXPECT_FALSE(d.reason.empty());
+        const Layout silent = Silent(std::string(d.kind));
+        EXPECT_EQ(Judge(silent, silent).reach, Reach::InPlace);
+        // Wine's stub of one run at the device's first byte says as little.
+        Layout stub = silent;
+        stub.extents = {{0, 0, 8192, 0}};
+        EXPECT_EQ(Judge(stub, stub).reach, Reach::InPlace);
+    }
+
+    Layout journal = Silent("ext4");
+    journal.dataJournal = true;
+    Layout compressed = Silent("ntfs-3g");
+    compressed.encoded = true;
+    Layout noBlocks = Silent("ext4");  // data but no blocks: inline, or not placed
+    noBlocks.extents = {{0, 0, 30, Extent::UnknownPlace}};
+    Layout inlineData = Silent("ext4");
+    inlineData.extents = {{0, 0, 30, Extent::Inline}};
+    Layout nocow = Silent("btrfs");
+    nocow.nocow = true;
+    struct Case {
+        const char* what;
+        Layout layout;
+        Reach reach;
+        Why why;
+    };
+    const Case cases[] = {
+        {"ext4 in data journal mode", journal, Reach::Elsewhere, Why::Journal},
+        {"NTFS compressed, through ntfs-3g", compressed, Reach::Elsewhere, Why::Encoded},
+        {"ext4, data without blocks", noBlocks, Reach::Unknown, Why::None},
+        {"ext4, inline data", inlineData, Reach::Elsewhere, Why::Inline},
+        {"xfs: reflinks are its default", Silent("xfs"), Reach::Unknown, Why::None},
+        {"btrfs", Silent("btrfs"), Reach::Elsewhere, Why::CopyOnWrite},
+        {"btrfs NOCOW, without extents", nocow, Reach::Unknown, Why::None},
+        {"fuseblk not told apart", Silent("fuseblk"), Reach::Unknown, Why::None},
+        {"nfs", Silent("nfs"), Reach::Unknown, Why::None},
+        {"nothing known at all", Silent(""), Reach::Unknown, Why::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Verdict v = Judge(c.layout, c.layout);
+        EXPECT_EQ(v.reach, c.reach);
+        EXPECT_EQ(v.why, c.why);
+    }
+}
+
+// btrfs overwrites a NOCOW file where it lies, as long as nobody shares its blocks.
+TEST(Verdict, BtrfsNocowAsATable) {
+    auto nocow = [](std::vector<Extent> e, bool flag = true) {
+        Layout l = Known(std::move(e), "btrfs");
+        l.nocow = flag;
+        return l;
+    };
+    const Layout plain = nocow({{0, kMiB, 8192, 0}});
+    struct Case {
+        const char* what;
+        Layout before, after;
+        Reach reach;
+        Why why;
+    };
+    const Case cases[] = {
+        {"extents unchanged", plain, plain, Reach::InPlace, Why::None},
+        {"moved", plain, nocow({{0, 3 * kMiB, 8192, 0}}), Reach::Elsewhere, Why::Moved},
+        {"shared with a snapshot", nocow({{0, kMiB, 8192, Extent::Shared}}), plain, Reach::Elsewhere,
+         Why::Shared},
+        {"compressed", nocow({{0, kMiB, 8192, Extent::Encoded}}), plain, Reach::Elsewhere, Why::Encoded},
+        {"NOCOW set only after", nocow({{0, kMiB, 8192, 0}}, false), plain, Reach::Elsewhere,
+         Why::CopyOnWrite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Verdict v = Judge(c.before, c.after);
+        EXPECT_EQ(v.reach, c.reach);
+        EXPECT_EQ(v.why, c.why);
+    }
+}
+
+// The volume is judged, then what it lies on: a loop device's backing file, a
+// device-mapper target; the worst of them decides.
+TEST(Verdict, LayersBelowAsATable) {
+    const Layout inner = Known({{0, kMiB, 8192, 0}});
+    auto over = [&inner](std::vector<Layout> below) {
+        Layout l = inner;
+        l.below = std::move(below);
+        return l;
+    };
+    const Layout backingExt4 = Known({{kMiB, 9 * kMiB, 8192, 0}});
+    const Layout backingMoved = Known({{kMiB, 17 * kMiB, 8192, 0}});
+    const Layout backingBtrfs = Known({{kMiB, 9 * kMiB, 8192, 0}}, "btrfs");
+    const Layout snapshot = Silent("dm-snapshot");
+    const Layout thin = Silent("dm-thin");
+    struct Case {
+        const char* what;
+        Layout before, after;
+        Reach reach;
+        Why why;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"backing file on ext4, in place", over({backingExt4}), over({backingExt4}), Reach::InPlace,
+         Why::None, "ext4"},
+        {"backing file on btrfs", over({backingBtrfs}), over({backingBtrfs}), Reach::Elsewhere,
+         Why::CopyOnWrite, "btrfs"},
+        {"backing file's blocks moved", over({backingExt4}), over({backingMoved}), Reach::Elsewhere,
+         Why::Moved, "ext4"},
+        {"a snapshot below", over({snapshot}), over({snapshot}), Reach::Elsewhere, Why::Below,
+         "dm-snapshot"},
+        {"a thin volume below", over({thin}), over({thin}), Reach::Unknown, Why::None, "dm-thin"},
+        {"unknown, then elsewhere: elsewhere wins", over({thin, backingBtrfs}),
+         over({thin, backingBtrfs}), Reach::Elsewhere, Why::CopyOnWrite, "btrfs"},
+        {"a backing file on a loop device on btrfs", over({over({backingBtrfs})}),
+         over({over({backingBtrfs})}), Reach::Elsewhere, Why::CopyOnWrite, "btrfs"},
+        {"a layer seen only before", over({backingExt4}), inner, Reach::Unknown, Why::None, "ext4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Verdict v = Judge(c.before, c.after);
+        EXPECT_EQ(v.reach, c.reach);
+        EXPECT_EQ(v.why, c.why);
+        EXPECT_EQ(v.kind, c.kind);
+    }
+}
+
+std::size_t Characters(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// Three verdicts, three kinds of words; with no Recycle Bin, both facts in one text,
+// whose own words are no longer than the longest "elsewhere" text's.
+TEST(Verdict, TheWordsOfEachVerdict) {
+    const std::string name = "rapport.doc";
+    const Why reasons[] = {Why::CopyOnWrite, Why::Shared, Why::Encoded, Why::Journal,
+                           Why::Inline,      Why::Moved,  Why::Below};
+    std::size_t longest = 0;
+    for (Why why : reasons)
+        longest = std::max(longest, Characters(text::Elsewhere(name, Verdict{Reach::Elsewhere, why, "btrfs"})));
+
+    struct Case {
+        const char* what;
+        Verdict verdict;
+        bool deletedForGood;
+        std::string words;
+    };
+    auto verdict = [](Reach reach, Why why, const char* kind) {
+        Verdict v;
+        v.reach = reach;
+        v.why = why;
+        v.kind = kind;
+        return v;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"unknown", verdict(Reach::Unknown, Why::None, "xfs"), false, text::Unknown(name)});
+    cases.push_back({"unknown, deleted for good", verdict(Reach::Unknown, Why::None, "xfs"), true, ""});
+    for (Why why : reasons) {
+        cases.push_back({"elsewhere", verdict(Reach::Elsewhere, why, "btrfs"), false, ""});
+        cases.push_back({"elsewhere, deleted for good", verdict(Reach::Elsewhere, why, "btrfs"), true, ""});
+    }
+    const std::string destroyed = name + text::kDestroyed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(static_cast<int>(c.verdict.why)));
+        const std::string t = text::Judged(name, c.verdict, c.deletedForGood);
+        if (!c.words.empty()) {
+            EXPECT_EQ(t, c.words);
+        }
+        EXPECT_EQ(t.rfind(name + " a été vidé", 0), 0u) << t;
+        EXPECT_EQ(t.find("détruit"), std::string::npos) << t;
+        EXPECT_LE(Characters(t), longest) << t;
+        EXPECT_EQ(t.find("sans corbeille") != std::string::npos, c.deletedForGood) << t;
+        if (c.verdict.reach == Reach::Elsewhere && !c.deletedForGood) {
+            EXPECT_EQ(t, text::Elsewhere(name, c.verdict));
+        }
+        // The reason stays in the shorter text too.
+        if (c.verdict.reach == Reach::Elsewhere && c.deletedForGood) {
+            const std::string plain = text::Elsewhere(name, c.verdict);
+            const std::string reason = plain.substr(plain.find("mais ") + 5, plain.find(" : ") - plain.find("mais ") - 5);
+            EXPECT_NE(t.find(reason), std::string::npos) << t << " / " << reason;
+        }
+    }
+    EXPECT_NE(text::Unknown(name), destroyed);
+    EXPECT_NE(text::Judged(name, Verdict{}, false), text::Judged(name, Verdict{}, true));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ std::string MissingForImages(const std::string& mkfs) {
 }
 
 std::unique_ptr<Image> Image::Make(const std::string& mkfs, const std::string& mountOptions,
-                                   std::string& why, bool& missing) {
+                                   std::string& why, bool& missing, const std::string& type) {
     const std::string tool = mkfs.substr(0, mkfs.find(' '));
     why = MissingForImages(tool);
     missing = !why.empty();
@@ -91,11 +91,17 @@ std::unique_ptr<Image> Image::Make(const std::string& mkfs, const std::string& m
     }
     image->device_ = log.substr(0, log.find('\n'));
     log.clear();
-    const std::string options = mountOptions.empty() ? "" : " -o " + mountOptions;
-    if (Sh("mount" + options + " '" + image->device_ + "' '" + image->point_ + "'", &log) != 0) {
+    const std::string options =
+        (type.empty() ? "" : " -t " + type) + (mountOptions.empty() ? "" : " -o " + mountOptions);
+    // fusefat mounts only by its own command, and takes "rw+" to write.
+    const std::string mount = type == "fusefat" ? "fusefat -o rw+" : "mount" + options;
+    if (Sh(mount + " '" + image->device_ + "' '" + image->point_ + "'", &log) != 0) {
         why = "cannot mount the image (" + mkfs + options + "): " + log;
         // A kernel without this file system (or these options) cannot run the case.
-        missing = Sh("grep -qw '" + FileSystemOf(tool) + "' /proc/filesystems") != 0 ||
+        missing = (type.empty() && Sh("grep -qw '" + FileSystemOf(tool) + "' /proc/filesystems") != 0) ||
+                  (!type.empty() && !OnPath(type == "fusefat"          ? type
+                                            : type.starts_with("fuse.") ? type.substr(5)
+                                                                        : "mount." + type)) ||
                   log.find("unknown filesystem") != std::string::npos ||
                   log.find("bad option") != std::string::npos ||
                   log.find("Invalid argument") != std::string::npos;

@@ -33,8 +33,9 @@ public:
     // Fails with `why` saying what went wrong; `missing` tells that it was something
     // this machine lacks (root, loop devices, a tool, the kernel's file system), so
     // that the test is skipped rather than failed.
+    // `type`: mount -t, for a file system that mount cannot tell by itself.
     static std::unique_ptr<Image> Make(const std::string& mkfs, const std::string& mountOptions,
-                                       std::string& why, bool& missing);
+                                       std::string& why, bool& missing, const std::string& type = "");
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -45,6 +46,8 @@ public:
     bool Unmount();
     // The unmounted image holds `needle` somewhere.
     bool Contains(std::string_view needle) const;
+    const std::string& File() const { return file_; }
+    const std::string& Device() const { return device_; }
 
 private:
     Image() = default;

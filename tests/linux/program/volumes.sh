@@ -7,7 +7,8 @@
 # blocks: the label must say the file was emptied but its old content may stay on
 # the disk, with a beep, and the emptied file goes to that volume's own Trash. A
 # tmpfs takes no Trash: the emptied file is removed for good, the label says so,
-# and no emptied file is left anywhere. Driven by real pointer input; the label is
+# and no emptied file is left anywhere. On an overlay, a file of the lower layer is
+# refused untouched and one of the upper layer only is destroyed. Driven by real pointer input; the label is
 # read from the screen against the backend's own drawing of the expected text, the
 # bells are counted. Needs root (loop device, mounts); skipped with the reason
 # otherwise. The program runs as an ordinary user.
@@ -135,6 +136,70 @@ holds "$bin/files" a1
 copies=$(grep -rlF "$(sed -n 7p "$root/secret.kept")" "$home" 2>/dev/null)
 [ -z "$copies" ] || fail "the old content of secret.txt is in $copies"
 ok "tmpfs: no a2 in the folder, in either Trash or anywhere in the home"
+
+# ---- overlay: a file of the lower layer is refused untouched, an upper one goes ----
+
+if grep -qw overlay /proc/filesystems; then
+  lay=$desk/couches
+  mkdir -p "$root/bas/docs" "$root/haut" "$lay"
+  out=$(mount -t tmpfs -o size=8m,mode=755 zerkane-haut "$root/haut" 2>&1) || fail "cannot mount a tmpfs: $out"
+  mounts+=("$root/haut")
+  mkdir "$root/haut/up" "$root/haut/work"
+  unique "$root/bas/docs/ancien.txt" lower
+  chown -R $user:$user "$root/bas" "$root/haut/up"
+  kept=$(sha256sum <"$root/bas/docs/ancien.txt")
+  out=$(mount -t overlay zerkane-couches \
+    -o "lowerdir=$root/bas,upperdir=$root/haut/up,workdir=$root/haut/work" "$lay" 2>&1) ||
+    fail "cannot mount the overlay: $out"
+  mounts+=("$lay")
+  unique "$lay/docs/nouveau.txt" upper
+  chown $user:$user "$lay/docs/nouveau.txt"
+  [ -f "$root/haut/up/docs/nouveau.txt" ] || fail "nouveau.txt is not in the upper layer"
+
+  open_folder "$ram" "$desk" bureau
+  open_folder "$desk" "$lay" couches
+  open_folder "$lay" "$lay/docs" docs
+  # As destroy does, but the file stays, chosen.
+  point_row File1 --path "$lay/docs" --row ancien.txt
+  click
+  point 20 20
+  point 337 327
+  shows ImaDetruit2 --hide ImaDetruit1
+  click
+  shows Frame1 --panel
+  point 396 304  # OUI
+  click
+  label_reads "ancien.txt n'a pas été détruit : il est dans une couche en lecture seule : on n'en viderait qu'une copie"
+  shows File1 --path "$lay/docs" --select ancien.txt
+  expect_bells 1 "refusing ancien.txt"
+  up "refusing ancien.txt"
+  [ "$(sha256sum <"$root/bas/docs/ancien.txt")" = "$kept" ] || fail "the lower layer's ancien.txt changed"
+  [ ! -e "$root/haut/up/docs/ancien.txt" ] || fail "ancien.txt was copied up into the upper layer"
+  [ "$(sha256sum <"$lay/docs/ancien.txt")" = "$kept" ] || fail "ancien.txt reads otherwise through the overlay"
+  ok "overlay: a lower layer's file is refused with the reason, untouched, nothing copied up"
+
+  # As destroy does, from the list with ancien.txt still chosen.
+  point_row File1 --path "$lay/docs" --select ancien.txt --row nouveau.txt
+  click
+  shows File1 --path "$lay/docs" --select nouveau.txt
+  point 20 20
+  point 337 327
+  shows ImaDetruit2 --hide ImaDetruit1
+  click
+  shows Frame1 --panel
+  point 396 304  # OUI
+  click
+  # No Trash on the overlay here; the upper layer's tmpfs overwrites in place.
+  label_reads "nouveau.txt a été détruit et supprimé définitivement (pas de corbeille sur ce volume)"
+  expect_bells 0 "destroying nouveau.txt"
+  up "destroying nouveau.txt"
+  holds "$lay/docs" ancien.txt
+  copies=$(grep -rlF "zerkane upper $$ " "$root/haut" "$home" 2>/dev/null)
+  [ -z "$copies" ] || fail "the old content of nouveau.txt is in $copies"
+  ok "overlay: a file of the upper layer only is destroyed, judged by that layer's volume"
+else
+  echo "SKIPPED: overlay: this kernel has no overlay file system"
+fi
 
 up "the last file"
 echo "1 passed, 0 failed"

@@ -413,6 +413,92 @@ TEST_F(Held, LayoutFollowsADriveLetterToTheMountThatHoldsTheFile) {
     EXPECT_TRUE(open->Close());
 }
 
+// Real file systems of the host on loop images, each behind a drive letter, as root:
+// what the label says after a destruction agrees with a raw search of the image
+// once unmounted. The host's extents cannot be asked from here; its kind, options
+// and the file's allocated size decide.
+TEST_F(Held, VerdictOnTheHostsFileSystemsAgreesWithTheImage) {
+    struct Case {
+        const char* what;
+        const char* mkfs;
+        const char* after;  // on the host, in the mounted image, once the file is written
+        std::size_t size;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"ext4", "mkfs.ext4 -q -F", "", 400 * 1000, true},
+        {"ext4 with inline data, a small file", "mkfs.ext4 -q -F -O inline_data", "", 30, false},
+        {"xfs, a reflinked copy elsewhere", "mkfs.xfs -q -f -m reflink=1",
+         "mkdir ailleurs && cp --reflink=always dossier/data.txt ailleurs/copie.txt", 400 * 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox s("fs");
+        NEED_LINUX_SIDE(s);
+        if (s.Sh("id -u") != "0\n") GTEST_SKIP() << "not root: loop images cannot be mounted";
+        const std::string tool = std::string(c.mkfs).substr(0, std::string(c.mkfs).find(' '));
+        if (s.Sh("PATH=$PATH:/usr/sbin:/sbin; for t in " + tool +
+                 " losetup mount; do command -v $t >/dev/null || echo $t; done; [ -e /dev/loop-control ] || echo loop") != "")
+            GTEST_SKIP() << "missing for loop images: " << s.Sh("PATH=$PATH:/usr/sbin:/sbin; command -v " + tool);
+        char letter = 0;
+        const DWORD used = GetLogicalDrives();
+        for (char l = 'M'; l <= 'Y' && !letter; ++l)
+            if (!(used & (1u << (l - 'A')))) letter = l;
+        if (!letter) GTEST_SKIP() << "no free drive letter from M to Y";
+        const auto unixName = Kernel32<UnixName>("wine_get_unix_file_name");
+        char* cdrive = unixName(L"C:\\");
+        ASSERT_NE(cdrive, nullptr);
+        std::string devices = cdrive;
+        HeapFree(GetProcessHeap(), 0, cdrive);
+        ASSERT_NE(devices.find("/dosdevices/c:"), std::string::npos) << devices;
+        devices.erase(devices.find("/dosdevices/c:") + 12);
+        const std::string link = devices + std::string(1, static_cast<char>(letter + ('a' - 'A'))) + ":";
+        const std::string made =
+            s.Sh("PATH=$PATH:/usr/sbin:/sbin; truncate -s 320M disk.img && " + std::string(c.mkfs) +
+                 " disk.img >/dev/null && mkdir mnt && mount -o loop disk.img mnt && mkdir mnt/dossier && ln -s \"$PWD/mnt\" '" +
+                 link + "' && echo made");
+        struct Undo {
+            const Sandbox& s;
+            std::string link;
+            ~Undo() { s.Sh("rm -f '" + link + "'; umount mnt 2>/dev/null"); }
+        } undo{s, link};
+        ASSERT_NE(made.find("made"), std::string::npos) << made;
+        Sleep(1100);  // Wine looks at its drive links again once their folder's time moved on
+
+        const std::string marker = "zk-wine-" + std::to_string(GetTickCount64()) + "-";
+        std::string content;
+        while (content.size() < c.size) content += marker + std::to_string(content.size()) + "\n";
+        content.resize(c.size);
+        const std::string folder = std::string(1, letter) + ":\\dossier";
+        ASSERT_TRUE(WriteAll(folder + "\\data.txt", content));
+        if (*c.after) {
+            const std::string log = s.Sh("cd mnt && sync && " + std::string(c.after) + " && echo done");
+            ASSERT_NE(log.find("done"), std::string::npos) << log;
+        }
+
+        std::string label, done;
+        {
+            Rig r;  // lets the held folder go at its end
+            r.Destroy(folder, "data.txt");
+            label = r.label.Caption();
+            done = r.Done("data.txt");
+        }
+        // Wine's server lets go of its descriptors shortly after the handles close.
+        ASSERT_EQ(s.Sh("rm -f '" + link + "'; sync; for i in $(seq 50); do umount mnt 2>/dev/null && echo gone && "
+                       "break; sleep 0.1; done"),
+                  "gone\n");
+        const bool left = s.Sh("grep -c -a -F -- '" + marker + "' disk.img") != "0\n";
+        const bool destroyed = label == done || label == text::DeletedForGood("data.txt");
+        EXPECT_EQ(destroyed, c.inPlace) << label;
+        if (destroyed) {
+            EXPECT_FALSE(left) << label << ": the old content is still on the image";
+        } else {
+            EXPECT_EQ(label.rfind("data.txt a été vidé", 0), 0u) << label;
+            EXPECT_TRUE(left) << "nothing left on the image, yet: " << label;
+        }
+    }
+}
+
 TEST(MountInfo, TheLongestMountPointHoldingThePath) {
     const std::string table =
         "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw,errors=remount-ro\n"
