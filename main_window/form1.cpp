@@ -17,6 +17,8 @@ constexpr const char* kStartSpecial =
     "Le chemin donné au démarrage n'est ni un dossier ni un fichier ordinaire";
 constexpr const char* kStartLink =
     "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même";
+constexpr const char* kStartAmbiguous =
+    "Plusieurs fichiers portent ce nom, aux majuscules près : choisissez-le dans la liste";
 constexpr const char* kCurrentUnlisted = "Le dossier courant ne peut pas être lu : ";
 constexpr const char* kNoCurrent = "Le dossier courant est introuvable ou trop profond";
 constexpr const char* kStartSeveral = "Zerkane détruit un seul fichier à la fois : choisissez-en un";
@@ -120,11 +122,14 @@ void Form1::Open(const StartPath& start) {
     case K::NoCurrent: return Report(kNoCurrent);
     case K::Several: return Report(kStartSeveral);
     case K::Folder:
-    case K::File: break;
+    case K::File:
+    case K::Ambiguous: break;
     }
     folderFailed_ = false;
     Dir1_Change();
-    if (folderFailed_ || start.kind != K::File) return;
+    if (folderFailed_) return;
+    if (start.kind == K::Ambiguous) return Report(kStartAmbiguous);
+    if (start.kind != K::File) return;
     if (!c_.File1.Choose(start.name)) Report(kStartNotListed);
 }
 

@@ -18,6 +18,8 @@ struct StartPath {
         Refused,  // the system would not say what it is (why tells)
         Special,  // a pipe, socket or device
         Link,     // a symbolic link to a file: not followed, nothing is chosen
+        Ambiguous,  // the lists open on folder, where several names differ from it
+                    // by letter case alone: nothing is chosen
         Unlisted, // no path, and the current folder cannot be listed (why tells)
         NoCurrent,  // no path, and the system cannot name the current folder
         Several,  // more than one path: none is taken, the lists open on the current folder
@@ -27,7 +29,7 @@ struct StartPath {
     std::string name;
     Outcome why;
 
-    bool Opens() const { return kind == Kind::Folder || kind == Kind::File; }
+    bool Opens() const { return kind == Kind::Folder || kind == Kind::File || kind == Kind::Ambiguous; }
 };
 
 // What the system says the path is; implemented per system. A link to a folder is

@@ -12,6 +12,7 @@
 
 #include "platform/common/struct_buffer.h"
 #include "platform/win32/layout_win32.h"
+#include "platform/win32/names_win32.h"
 #include "platform/win32/nt_api.h"
 #include "platform/win32/win32_fault.h"
 
@@ -41,16 +42,6 @@ bool FromAnsi(const std::string& text, std::wstring& wide) {
     std::string again(static_cast<std::size_t>(back), '\0');
     WideCharToMultiByte(CP_ACP, flags, wide.data(), n, again.data(), back, nullptr, nullptr);
     return again == text;
-}
-
-// One name inside a folder, as Windows can hold it: what the system would strip or
-// read as a separator, a wildcard or a stream would lead to another file.
-bool HoldableName(const std::wstring& name) {
-    if (name.empty() || name == L"." || name == L"..") return false;
-    for (const wchar_t c : name)
-        if (c < 0x20 || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos)
-            return false;
-    return name.back() != L'.' && name.back() != L' ';
 }
 
 Outcome CheckName(const std::string& name, std::wstring& wide) {
@@ -319,9 +310,13 @@ Outcome Win32Folder::SetAttributes(const std::string& name, const FileId& id, DW
                                    DWORD* previous) {
     Handle h;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (Outcome o = Open(name, FILE_WRITE_ATTRIBUTES, kShareAll, FILE_NON_DIRECTORY_FILE, &id, h, &info);
-        !o)
-        return o;
+    Outcome o = Open(name, FILE_WRITE_ATTRIBUTES, kShareAll, FILE_NON_DIRECTORY_FILE, &id, h, &info);
+    // Wine opens the host file for writing to grant that right, which the mode of a
+    // read-only file refuses even to its owner; its own SetFileAttributes changes
+    // the attributes through a handle without it, and so does this.
+    if (!o && o.fault == Fault::Denied && Nt().wine)
+        o = Open(name, 0, kShareAll, FILE_NON_DIRECTORY_FILE, &id, h, &info);
+    if (!o) return o;
     if (previous) *previous = info.dwFileAttributes;
     FILE_BASIC_INFO basic{};  // times of zero are left as they are
     basic.FileAttributes = attributes;

@@ -10,7 +10,9 @@ written by this script itself with struct, so that their exact formats do not
 depend on Pillow's writers:
 
 - background.gif   GIF87a, 469 x 379, 32-entry grey palette (LZW coded here)
-- shredder.ico     ICO, 32 x 32 and 16 x 16, 24-bit BMP DIBs with AND masks
+- shredder.ico     ICO, 32 x 32 and 16 x 16 as 24-bit BMP DIBs with AND masks, 24 x 24
+                   and 48 x 48 as 32-bit BMP DIBs (alpha) with AND masks, 256 x 256
+                   as PNG (the bytes of shredder-256.png)
 - shredder-32.png, shredder-16.png  the same pictures for Linux desktops
 - shredder-48.png ... shredder-256.png  the shredder drawn smooth at larger sizes
 - hand.cur         CUR, 32 x 32, 4-bit (16 colours) with AND mask, hot spot (12, 1)
@@ -75,6 +77,18 @@ def bmp24_rows(img):
     return bytes(out)
 
 
+def bmp32_rows(img):
+    """Pixel rows of an RGBA image as a bottom-up 32-bit DIB (BGRA, not premultiplied)."""
+    w, h = img.size
+    px = img.load()
+    out = bytearray()
+    for y in range(h - 1, -1, -1):
+        for x in range(w):
+            r, g, b, a = px[x, y]
+            out += bytes((b, g, r, a))
+    return bytes(out)
+
+
 def indexed_rows(indices, w, h, bpp):
     """Bottom-up rows of palette indices at 8 or 4 bits per pixel, padded to 4."""
     stride = _pad4((w * bpp + 7) // 8)
@@ -129,7 +143,12 @@ def write_bmp24(path, img):
 def icon_dib(entry):
     """The DIB of one ICO/CUR entry: header (height doubled), palette, XOR, AND."""
     w, h, bpp = entry["w"], entry["h"], entry["bpp"]
-    if bpp == 24:
+    if "png" in entry:  # Vista and later read a PNG stored whole as the entry
+        return entry["png"]
+    if bpp == 32:
+        xor = bmp32_rows(entry["rgba"])
+        palette = b""
+    elif bpp == 24:
         xor = bmp24_rows(entry["rgb"])
         palette = b""
     else:
@@ -452,7 +471,7 @@ def draw_shredder32():
 
 
 def draw_shredder_large(size):
-    """The 32-pixel shredder's shapes drawn smooth at a desktop size (48 to 256)."""
+    """The 32-pixel shredder's shapes drawn smooth at a desktop size (24, 48 to 256)."""
     ss = 4
     s = size * ss / 32.0
     img = Image.new("RGBA", (size * ss, size * ss), (0, 0, 0, 0))
@@ -754,13 +773,18 @@ def check_bmp(path, w, h):
 
 
 def check_icon(path, kind, expect):
-    """expect: list of (w, h, bpp, hotspot or None) per entry."""
+    """expect: list of (w, h, bpp, hotspot or None) per entry; a 256 x 256 entry is a PNG."""
     data = open(path, "rb").read()
     reserved, typ, count = struct.unpack_from("<HHH", data, 0)
     assert (reserved, typ, count) == (0, kind, len(expect)), path
     for i, (w, h, bpp, hot) in enumerate(expect):
         bw, bh, colours, res, f1, f2, nbytes, off = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
-        assert (bw, bh, res) == (w, h, 0), path
+        assert (bw, bh, res) == (w & 0xFF, h & 0xFF, 0), path
+        if w == 256:
+            assert kind == 1 and (colours, f1, f2) == (0, 1, bpp), path
+            assert data[off:off + 8] == b"\x89PNG\r\n\x1a\n", path
+            assert off + nbytes <= len(data), path
+            continue
         assert colours == ((1 << bpp) if bpp < 8 else 0), path
         if kind == 1:
             assert (f1, f2) == (1, bpp), path
@@ -919,7 +943,22 @@ def main(argv):
         assert list(back.getdata()) == list(im.convert("RGB").getdata()), name
         pics[name[:-4]] = back
 
-    # 2. shredder icon
+    # The larger desktop sizes, smooth.
+    large = {}
+    for size in (24, 48, 64, 128, 256):
+        im = draw_shredder_large(size)
+        assert im.size == (size, size) and im.mode == "RGBA"
+        alpha = [a for (_, _, _, a) in im.getdata()]
+        assert alpha[0] == 0 and max(alpha) == 255, "transparent ground, opaque shredder"
+        if size >= 48:
+            im.save(out("shredder-%d.png" % size), optimize=False)
+        pics["shredder%d_white" % size] = on_ground(im, (255, 255, 255))
+        # In the icon's DIBs a fully transparent pixel keeps no colour.
+        im = im.copy()
+        im.putdata([c if c[3] else (0, 0, 0, 0) for c in im.getdata()])
+        large[size] = im
+
+    # 2. shredder icon: the window's 32 and 16 first, then the sizes for Explorer.
     entries = []
     for im in (draw_shredder32(), draw_shredder16()):
         w, h = im.size
@@ -927,9 +966,22 @@ def main(argv):
         rgb = Image.new("RGB", (w, h))
         rgb.putdata([c[:3] if o else (0, 0, 0) for c, o in zip(im.getdata(), opaque)])
         entries.append({"w": w, "h": h, "bpp": 24, "rgb": rgb, "opaque": opaque})
+    for size in (24, 48):
+        im = large[size]
+        opaque = [a >= 128 for (_, _, _, a) in im.getdata()]
+        entries.append({"w": size, "h": size, "bpp": 32, "rgba": im, "opaque": opaque})
+    entries.append({"w": 256, "h": 256, "bpp": 32, "png": open(out("shredder-256.png"), "rb").read()})
     write_icon_file(out("shredder.ico"), entries, 1)
-    check_icon(out("shredder.ico"), 1, [(32, 32, 24, None), (16, 16, 24, None)])
+    check_icon(out("shredder.ico"), 1, [(32, 32, 24, None), (16, 16, 24, None), (24, 24, 32, None),
+                                        (48, 48, 32, None), (256, 256, 32, None)])
     for n, e in enumerate(entries):
+        if e["bpp"] == 32:
+            got = Image.open(out("shredder.ico")).ico.getimage((e["w"], e["h"])).convert("RGBA")
+            want = large[e["w"]]
+            assert list(got.getdata()) == list(want.getdata()), "shredder.ico %d decodes" % e["w"]
+            if "opaque" in e:
+                assert read_and_mask(out("shredder.ico"), n) == e["opaque"]
+            continue
         px = list(e["rgb"].getdata())
         check_icon_pixels(out("shredder.ico"), e["w"], e["h"], lambda i, px=px: px[i], e["opaque"])
         assert read_and_mask(out("shredder.ico"), n) == e["opaque"]
@@ -938,15 +990,6 @@ def main(argv):
         pics["shredder%d_white" % e["w"]] = on_ground(im, (255, 255, 255))
         # The same pictures for Linux desktops, which look for PNG icons.
         im.save(out("shredder-%d.png" % e["w"]), optimize=False)
-
-    # The larger desktop sizes, smooth.
-    for size in (48, 64, 128, 256):
-        im = draw_shredder_large(size)
-        assert im.size == (size, size) and im.mode == "RGBA"
-        alpha = [a for (_, _, _, a) in im.getdata()]
-        assert alpha[0] == 0 and max(alpha) == 255, "transparent ground, opaque shredder"
-        im.save(out("shredder-%d.png" % size), optimize=False)
-        pics["shredder%d_white" % size] = on_ground(im, (255, 255, 255))
 
     # 3. hand cursor
     indices, opaque = parse_art(HAND_ART, HAND_KEYS, 32)

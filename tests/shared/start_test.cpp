@@ -175,6 +175,8 @@ TEST(Form1Open, OpensOnTheFolderChoosesTheFileOrSaysWhyAsTheTableSays) {
          "Le chemin donné au démarrage n'est ni un dossier ni un fichier ordinaire"},
         {"a link to a file", {K::Link, "", "", {}}, false, "", "", 0, 1,
          "Le chemin donné au démarrage est un lien : choisissez le fichier lui-même"},
+        {"a name in another case that several names match", {K::Ambiguous, kDocs, "", {}}, false, kDocs,
+         "", 0, 1, "Plusieurs fichiers portent ce nom, aux majuscules près : choisissez-le dans la liste"},
         {"no path, the current folder unreadable", {K::Unlisted, "", "", Fail(Fault::Denied, 13)}, false,
          "", "", 0, 1, "Le dossier courant ne peut pas être lu : accès refusé"},
         {"no path, the current folder unnamed (removed, too deep)", {K::NoCurrent, "", "", {}}, false,

@@ -25,6 +25,7 @@
 #include "platform/win32/gui/art.h"
 #include "platform/win32/gui/handles.h"
 #include "platform/win32/gui/main_window_win32.h"
+#include "platform/win32/gui/resource_ids.h"
 #include "platform/win32/gui/text.h"
 #include "platform/win32/owners_win32.h"
 
@@ -889,6 +890,59 @@ TEST_F(AboutWindowTest, AuthorLineShowsWhole) {
               width * (r.bottom - r.top - line - 1));
 }
 
+// Every small label in the weight its design gives it: shown alone on the window, it
+// is its text drawn in that weight, pixel for pixel, and not in the other one.
+TEST_F(AboutWindowTest, SmallLabelsAreDrawnInTheirDesignWeight) {
+    const FormDesign& design = FrmAboutDesign();
+    int bold = 0;
+    for (const ControlDesign& c : design.controls) {
+        if (c.kind != Kind::Label || c.fontSize > 9) continue;
+        SCOPED_TRACE(std::string(c.name));
+        bold += c.bold;
+        for (const ControlDesign& other : design.controls)
+            About()->ControlNamed(other.name).SetVisible(other.name == c.name);
+        const Shot shown = Capture(about_);
+        const RECT r = About()->PixelRect(c);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        const auto drawn = [&](int weight) {
+            ClientDC screen(nullptr);
+            MemoryDC mem(CreateCompatibleDC(screen.dc()));
+            void* bits = nullptr;
+            Bitmap dib = TopDownDib(screen.dc(), w, h, &bits);
+            Font font(CreateFontW(-FontHeight(c.fontSize), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                                  ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));
+            {
+                Selection sel(mem.get(), dib.get());
+                Selection f(mem.get(), font.get());
+                RECT box{0, 0, w, h};
+                Brush ground(CreateSolidBrush(
+                    FormWindow::Color(c.backColor != kNoColor ? c.backColor : design.backColor)));
+                FillRect(mem.get(), &box, ground.get());
+                SetBkMode(mem.get(), TRANSPARENT);
+                SetTextColor(mem.get(), FormWindow::Color(c.foreColor));
+                const std::wstring text = Wide(c.text);
+                const UINT align = c.align == Align::Center ? DT_CENTER : c.align == Align::Right ? DT_RIGHT : DT_LEFT;
+                DrawTextW(mem.get(), text.c_str(), static_cast<int>(text.size()), &box,
+                          DT_WORDBREAK | DT_NOPREFIX | DT_TOP | align);
+                GdiFlush();
+            }
+            Shot s;
+            s.w = w;
+            s.h = h;
+            const auto* p = static_cast<const std::uint32_t*>(bits);
+            s.px.assign(p, p + static_cast<std::size_t>(w) * h);
+            for (auto& v : s.px) v &= 0x00FFFFFF;
+            return s;
+        };
+        const int asBold = Differences(shown, r.left, r.top, drawn(FW_BOLD));
+        const int asRegular = Differences(shown, r.left, r.top, drawn(FW_NORMAL));
+        EXPECT_EQ(c.bold ? asBold : asRegular, 0) << "bold: " << asBold << ", regular: " << asRegular;
+        EXPECT_GT(c.bold ? asRegular : asBold, 20);
+    }
+    EXPECT_EQ(bold, 9) << "Label2 to 5, 10, 12 to 14 and Lblqelvo";
+}
+
 TEST_F(AboutWindowTest, LinkLightsUnderThePointerAndTheSurfaceTakesTheFrameAway) {
     Move(about_, 280, 388);
     Shot s = Capture(about_);
@@ -1119,6 +1173,129 @@ TEST(ProgramFile, FirstIconIsTheShredder) {
         EXPECT_EQ(Differences(got, 0, 0, IconOver(shredder.get(), ground)), 0);
         EXPECT_GT(Differences(got, 0, 0, IconOver(skull.get(), ground)), 50);
     }
+}
+
+// One resource of a module, as its bytes.
+std::string ResourceOf(HMODULE module, LPCWSTR type, LPCWSTR name) {
+    HRSRC found = FindResourceW(module, name, type);
+    if (!found) return {};
+    const auto* data = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    return data ? std::string(data, SizeofResource(module, found)) : std::string();
+}
+
+// Run with the rights of the user who starts it: a 32-bit program without a manifest
+// has its refused writes in protected folders sent to a per-user copy. Windows 7 to
+// 11 named; no DPI awareness, so that the system scales the 96 dpi design.
+TEST(ProgramFile, ManifestAsksForTheUsersRightsOnWindows7To11) {
+    const Module file(LoadLibraryExW(Wide(gZerkane).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(file);
+    const std::string xml = ResourceOf(file.get(), RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
+    ASSERT_FALSE(xml.empty());
+    const auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = xml.find(what); at != std::string::npos; at = xml.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<requestedExecutionLevel "), 1);
+    EXPECT_EQ(count("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), 1);
+    std::vector<std::string> systems;
+    const std::string tag = "<supportedOS Id=\"";
+    for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+        const std::size_t from = at + tag.size();
+        systems.push_back(xml.substr(from, xml.find('"', from) - from));
+    }
+    EXPECT_EQ(systems, (std::vector<std::string>{"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",    // 7
+                                                 "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",    // 8
+                                                 "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",    // 8.1
+                                                 "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}));  // 10, 11
+    EXPECT_EQ(count("dpiAware"), 0) << "dpiAware and dpiAwareness";
+    EXPECT_EQ(count("gdiScaling"), 0);
+
+    // The loader reads it so: the activation context made from the file's manifest
+    // runs as the invoker and names those four systems.
+    const std::wstring exe = Wide(gZerkane);
+    ACTCTXW made{};
+    made.cbSize = sizeof made;
+    made.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    made.lpSource = exe.c_str();
+    made.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+    const HANDLE context = CreateActCtxW(&made);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION level{};
+    EXPECT_TRUE(QueryActCtxW(0, context, nullptr, RunlevelInformationInActivationContext, &level,
+                             sizeof level, nullptr));
+    EXPECT_EQ(level.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
+    EXPECT_EQ(level.UiAccess, 0u);
+    std::vector<DWORD> compatibility(64);
+    EXPECT_TRUE(QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext,
+                             compatibility.data(), compatibility.size() * sizeof(DWORD), nullptr));
+    EXPECT_EQ(compatibility[0], systems.size()) << "elements";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(compatibility.data());
+    for (const std::string& id : systems) {
+        GUID guid{};
+        const std::wstring text = Wide(id);
+        ASSERT_EQ(CLSIDFromString(text.c_str(), &guid), S_OK) << id;
+        const bool found = std::search(bytes, bytes + compatibility.size() * sizeof(DWORD),
+                                       reinterpret_cast<const unsigned char*>(&guid),
+                                       reinterpret_cast<const unsigned char*>(&guid) + sizeof guid) !=
+                           bytes + compatibility.size() * sizeof(DWORD);
+        EXPECT_TRUE(found) << id;
+    }
+    ReleaseActCtx(context);
+}
+
+// Explorer's views and the taskbar take the size they show from the program file's
+// icon group: each size there as its own picture, the largest stored as PNG.
+TEST(ProgramFile, IconGroupHoldsEverySizeExplorerShows) {
+    const Module file(LoadLibraryExW(Wide(gZerkane).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(file);
+    const std::string group = ResourceOf(file.get(), RT_GROUP_ICON, MAKEINTRESOURCEW(ZK_ICON_SHREDDER));
+#pragma pack(push, 2)
+    struct Entry {
+        BYTE width, height, colours, reserved;
+        WORD planes, bits;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    ASSERT_GE(group.size(), 6u);
+    WORD head[3];
+    std::memcpy(head, group.data(), sizeof head);
+    EXPECT_EQ(head[1], 1) << "an icon group";
+    ASSERT_EQ(group.size(), 6 + head[2] * sizeof(Entry));
+    std::vector<int> sizes;
+    for (WORD i = 0; i < head[2]; ++i) {
+        Entry e;
+        std::memcpy(&e, group.data() + 6 + i * sizeof(Entry), sizeof e);
+        const int size = e.width ? e.width : 256;
+        SCOPED_TRACE(size);
+        sizes.push_back(size);
+        EXPECT_EQ(e.height, e.width);
+        const std::string image = ResourceOf(file.get(), RT_ICON, MAKEINTRESOURCEW(e.id));
+        ASSERT_EQ(image.size(), e.bytes);
+        if (size == 256) {
+            EXPECT_EQ(image.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << "stored as PNG";
+        } else {
+            BITMAPINFOHEADER dib{};
+            ASSERT_GE(image.size(), sizeof dib);
+            std::memcpy(&dib, image.data(), sizeof dib);
+            EXPECT_EQ(dib.biWidth, size);
+            EXPECT_EQ(dib.biHeight, 2 * size) << "the picture and its mask";
+        }
+        // The system makes an icon of that size from it.
+        Icon icon(CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image.data())),
+                                           static_cast<DWORD>(image.size()), TRUE, 0x00030000, size,
+                                           size, LR_DEFAULTCOLOR));
+        ASSERT_TRUE(icon);
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon.get(), &info));
+        Bitmap colour(info.hbmColor), mask(info.hbmMask);
+        BITMAP bm{};
+        GetObjectW(colour ? colour.get() : mask.get(), sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth, size);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 256}));
 }
 
 struct FindMainWindow {

@@ -35,8 +35,8 @@ zk_drive_e() {
     ln -sfn "$root" "$prefix/dosdevices/e:"
     # A running wineserver keeps the drives it knew; one that starts with the drive
     # already there lists it among the drives.
-    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-    WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 || true
+    WINEPREFIX=$prefix zk_as_user wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$prefix zk_as_user wineserver -w >/dev/null 2>&1 || true
   fi
 }
 
@@ -45,7 +45,8 @@ zk_drive_e() {
 zk_launch() {
   local folder=$1 prefix=$2 exe=$3
   shift 3
-  (cd "$folder" && exec "$zk_root/scripts/wine-run" "$prefix" "$exe" "$@" >/dev/null 2>&1) &
+  zk_user_command
+  (cd "$folder" && exec "${zk_run[@]}" "$zk_root/scripts/wine-run" "$prefix" "$exe" "$@" >/dev/null 2>&1) &
   zk_pid=$!
   zk_win=
   for _ in $(seq 200); do

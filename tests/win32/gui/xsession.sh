@@ -53,9 +53,24 @@ start_x() {
   fi
 }
 
+# zk_as_user CMD...: CMD as the ordinary user the Windows programs run as when
+# zk_user (a uid, its own gid alike) is set, with zk_user_home as its home; else as
+# this user. Wine keeps a prefix to the user who owns it, its server too.
+# zk_user_command sets zk_run to the words that start a command so (none without zk_user).
+zk_user_command() {
+  zk_run=()
+  [ -n "${zk_user:-}" ] &&
+    zk_run=(setpriv --reuid="$zk_user" --regid="$zk_user" --clear-groups -- env HOME="$zk_user_home")
+  return 0
+}
+zk_as_user() {
+  zk_user_command
+  "${zk_run[@]}" "$@"
+}
+
 # stop_x PREFIX: ends the prefix's Wine processes, the window manager and the server.
 stop_x() {
-  WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$1 zk_as_user wineserver -k >/dev/null 2>&1 || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null || true
@@ -67,7 +82,7 @@ prepare_prefix() {
   local here_ root_
   here_=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   root_=$(cd "$here_/../../.." && pwd)
-  "$root_/scripts/wine-run" "$1" cmd /c exit >/dev/null 2>&1 || true
+  zk_as_user "$root_/scripts/wine-run" "$1" cmd /c exit >/dev/null 2>&1 || true
   local fonts=$1/drive_c/windows/Fonts
   if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ]; then
     for f in /usr/share/wine/fonts/*.ttf; do

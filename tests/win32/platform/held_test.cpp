@@ -16,6 +16,7 @@
 
 #include "engine/messages.h"
 #include "engine/module1.h"
+#include "platform/start.h"
 #include "platform/system.h"
 #include "platform/common/mountinfo.h"
 #include "platform/win32/owners_win32.h"
@@ -256,6 +257,81 @@ TEST_F(Held, SymbolicLinksAreNotFollowed) {
         EXPECT_EQ(s.Snapshot(), before);
         EXPECT_EQ(TrashFrom(s), "");
     }
+}
+
+// The path given at start is read as a click reads the list: the name as it
+// stands, found among the entries its folder lists. Nothing is touched.
+TEST_F(Held, StartPathIsReadAsTheListShowsTheFolder) {
+    Sandbox s("start");
+    NEED_LINUX_SIDE(s);
+    const std::string deep(200, 'p');
+    ASSERT_EQ(s.Sh("printf 'point' > 'doc.txt.'; printf 'jumeau' > doc.txt; printf 'espace' > 'doc.txt '\n"
+                   "printf 'r' > Report.txt; printf 'a' > Twice.txt; printf 'b' > TWICE.txt\n"
+                   "printf 'c' > case.txt; printf 'C' > CASE.txt; mkdir dir; mkfifo tube\n"
+                   "ln -s doc.txt alias.txt; ln -s dir dlink; ln -s absent dangling; ln -s loop loop\n"
+                   "mkdir -p " + deep + "/" + deep + " && printf 'loin' > " + deep + "/" + deep + "/loin.txt"),
+              "");
+    const std::string before = s.Snapshot();
+    const std::string distant = s / (deep + "\\" + deep);
+    ASSERT_GT((distant + "\\loin.txt").size(), std::size_t{MAX_PATH});
+
+    std::string upper = s.path;
+    CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
+    ASSERT_NE(upper, s.path);
+
+    using K = StartPath::Kind;
+    struct Case {
+        const char* what;
+        std::string path;
+        K kind;
+        std::string folder, name;
+        Fault why = Fault::None;
+    };
+    const Case cases[] = {
+        {"a file", s / "doc.txt", K::File, s.path, "doc.txt"},
+        {"a trailing dot, beside its twin", s / "doc.txt.", K::Refused, "", "", Fault::BadName},
+        {"a trailing space, beside its twin", s / "doc.txt ", K::Refused, "", "", Fault::BadName},
+        {"a reserved character", s / "a?b", K::Refused, "", "", Fault::BadName},
+        {"a folder's name ending in a dot", s / "dir.\\doc.txt", K::Refused, "", "", Fault::BadName},
+        {"another case, one entry like it", s / "REPORT.TXT", K::File, s.path, "Report.txt"},
+        {"another case, two entries like it", s / "twice.txt", K::Ambiguous, s.path, ""},
+        {"the exact case among entries like it", s / "CASE.txt", K::File, s.path, "CASE.txt"},
+        {"folders named in another case", upper + "\\doc.txt", K::File, s.path, "doc.txt"},
+        {"a folder named in another case", s / "DIR", K::Folder, s / "dir", ""},
+        {"forward slashes", s.path + "/doc.txt", K::File, s.path, "doc.txt"},
+        {"the verbatim prefix", "\\\\?\\" + (s / "doc.txt"), K::File, s.path, "doc.txt"},
+        {"longer than MAX_PATH", distant + "\\loin.txt", K::File, distant, "loin.txt"},
+        {"a folder", s / "dir", K::Folder, s / "dir", ""},
+        {"a folder with a trailing separator", s / "dir\\", K::Folder, s / "dir", ""},
+        {"dot-dot", s / "dir\\..", K::Folder, s.path, ""},
+        {"a link to a folder: the folder it leads to", s / "dlink", K::Folder, s / "dir", ""},
+        {"a link to a folder, with a trailing separator", s / "dlink\\", K::Folder, s / "dir", ""},
+        {"a link to a file", s / "alias.txt", K::Link, "", ""},
+        {"a link to nothing", s / "dangling", K::Missing, "", ""},
+        {"a link to itself", s / "loop", K::Missing, "", ""},
+        {"a pipe", s / "tube", K::Special, "", ""},
+        {"a named pipe of the system", "\\\\.\\pipe\\zk-start", K::Special, "", ""},
+        {"nothing of that name", s / "absent.txt", K::Missing, "", ""},
+        {"a file taken for a folder", s / "doc.txt\\x", K::Missing, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.path);
+        const StartPath got = ResolveStartPath(c.path);
+        EXPECT_EQ(got.kind, c.kind);
+        EXPECT_EQ(got.folder, c.folder);
+        EXPECT_EQ(got.name, c.name);
+        EXPECT_EQ(got.why.fault, c.why);
+    }
+    // Relative to the current folder, as a terminal gives it.
+    char current[MAX_PATH];
+    ASSERT_TRUE(GetCurrentDirectoryA(MAX_PATH, current));
+    ASSERT_TRUE(SetCurrentDirectoryA((s / "dir").c_str()));
+    const StartPath relative = ResolveStartPath("..\\REPORT.TXT");
+    SetCurrentDirectoryA(current);
+    EXPECT_EQ(relative.kind, K::File);
+    EXPECT_EQ(relative.folder, s.path);
+    EXPECT_EQ(relative.name, "Report.txt");
+    EXPECT_EQ(s.Snapshot(), before);
 }
 
 // The folder is moved away and a link to another folder, which holds files of the

@@ -54,7 +54,7 @@ quit_ends_it() {
 make_drawings() {
   local drawings=$1 exe=$2 k
   shift 2
-  "$zk_root/scripts/wine-run" "$prefix" "$drawings" "$(winepath_of "$exe")" \
+  zk_as_user "$zk_root/scripts/wine-run" "$prefix" "$drawings" "$(winepath_of "$exe")" \
     "$(winepath_of "$work/expected/list.txt")" "$(winepath_of "$work/expected")" >/dev/null 2>&1
   for k in "$@"; do
     convert "$work/expected/$k.bmp" -crop 401x32+0+0 +repage "$work/expected/$k.png" 2>/dev/null
