@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
     std::printf("gui_window_paints %.0f\n", Median(paints));
     std::printf("gui_window_repaint_ms %.2f\n", window.RepaintMs(50));
     std::printf("gui_vs_engine %.3f\n", g / e);
+    // The window's own part of a run, free of the flush's swings that both sides share.
+    std::printf("gui_added_share %.3f\n", Median(extra) / e);
 
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

@@ -3,9 +3,10 @@
 // of the same folder; and how much resident memory each listed file adds. Each start is a process of its own,
 // built as the zerkane program builds itself, that ends as soon as it is shown.
 //
-//   zk_start_bench WORKDIR                    folders of 10,000 and 100,000 files
-//                                             and one of 100,000 subfolders are
-//                                             made once under WORKDIR and kept
+//   zk_start_bench WORKDIR                    folders of 10,000, 100,000 and
+//                                             1,000,000 files and one of 100,000
+//                                             subfolders are made once under
+//                                             WORKDIR and kept
 //   zk_start_bench --child T0 FOLDER ROWS [SUBFOLDERS]
 //                                             one start in FOLDER, File1 showing
 //                                             ROWS files and Dir1 SUBFOLDERS below
@@ -193,7 +194,8 @@ int main(int argc, char** argv) {
                                {"start_100k", FolderOfFiles(argv[1], 100000), 100000, {}, {}, {}, {}},
                                {"start_bare", empty, -1, {}, {}, {}, {}},
                                {"start_libs", empty, -2, {}, {}, {}, {}},
-                               {"start_dirs", FolderOfFolders(argv[1], 100000), 0, {}, {}, {}, {}, 100000}};
+                               {"start_dirs", FolderOfFolders(argv[1], 100000), 0, {}, {}, {}, {}, 100000},
+                               {"start_1m", FolderOfFiles(argv[1], 1000000), 1000000, {}, {}, {}, {}}};
     std::vector<std::function<void()>> kinds;
     for (Case& c : cases) {
         kinds.push_back([&c] {
@@ -255,6 +257,9 @@ int main(int argc, char** argv) {
     std::printf("start_vs_ls %.3f\n", Median(cases[2].start) / Median(cases[2].ls));
     std::printf("start_vs_ls_10k %.3f\n", Median(cases[1].start) / Median(cases[1].ls));
     std::printf("start_dirs_vs_ls %.3f\n", Median(cases[5].start) / Median(cases[5].ls));
+    std::printf("start_vs_ls_1m %.3f\n", Median(cases[6].start) / Median(cases[6].ls));
+    // Against the toolkit's own floor: what listing 10,000 files adds to a bare window.
+    std::printf("start_vs_bare_10k %.3f\n", Median(cases[1].start) / Median(cases[3].start));
     // The floor the toolkit sets under the ratio above.
     std::printf("start_bare_vs_ls_10k %.3f\n", Median(cases[3].start) / Median(cases[1].ls));
     // And under that, the process and its libraries alone.

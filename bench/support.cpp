@@ -157,7 +157,7 @@ long RssKib() {
     return kib;
 }
 
-bool DestroyWithEngine(const std::string& path) {
+bool DestroyWithEngine(const std::string& path, ProgressBar* bar) {
     const auto cut = path.rfind('/');
     fake::Log log;
     fake::FakeApp app{log};
@@ -166,7 +166,7 @@ bool DestroyWithEngine(const std::string& path) {
     fake::FakeLabel label{log, "Label1"};
     auto files = MakeSystemFiles();
     auto shell = MakeSystemShell();
-    Module1 m{EngineWindow{app, list, progress, label}, *files, *shell};
+    Module1 m{EngineWindow{app, list, bar ? *bar : progress, label}, *files, *shell};
     const std::string name = path.substr(cut + 1);
     list.selected = m.state.SelectedFileName = name;
     m.Choose(path.substr(0, cut), name);  // as File1's click does

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms.h"
 #include "platform/linux/owners_linux.h"
 
 namespace zk::bench {
@@ -46,8 +47,8 @@ std::string FolderOfFolders(const std::string& workdir, int count);
 // This process's resident size now, in KiB (-1 when unknown).
 long RssKib();
 
-// One destruction of path through the engine, its window controls headless; true
-// when it reported the file destroyed.
-bool DestroyWithEngine(const std::string& path);
+// One destruction of path through the engine, its window controls headless (the
+// progress bar `bar` when given); true when it reported the file destroyed.
+bool DestroyWithEngine(const std::string& path, ProgressBar* bar = nullptr);
 
 }  // namespace zk::bench

@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "engine/messages.h"
+#include "engine/overwrite.h"
 #include "engine/verdict.h"
 #include "forms/text_fit.h"
 
 namespace zk {
 
 namespace {
-
-const char* Spaces() {
-    static const std::vector<char> block(Module1::kBlock, ' ');
-    return block.data();
-}
 
 // Signals and input wait while a destruction runs; let go on every way out.
 class RunBracket {
@@ -195,45 +191,25 @@ void Module1::Run() {
     Layout before;
     if (!file->Where(before)) before = Layout{};
 
-    // Up to the length the file has now, again and again while it grows: what
-    // another program appends meanwhile is overwritten too.
-    bool touched = false;
-    std::int64_t done = 0;
-    std::int64_t length = 0;
-    state.OverwritePosition = 1;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        if (Outcome o = file->Length(length); !o) return touched ? left(o) : untouched(o);
-        if (length <= done) break;
-        state.OverwritePosition = done + 1;
-        while (state.OverwritePosition <= length) {
-            std::int64_t current = length;
-            if (Outcome o = file->Length(current); !o) return touched ? left(o) : untouched(o);
-            w.ProgressBar1.SetMax(static_cast<double>(current));
-            w.ProgressBar1.SetValue(static_cast<double>(state.OverwritePosition));
-            const auto size = static_cast<std::size_t>(
-                std::min<std::int64_t>(kBlock, length - state.OverwritePosition + 1));
-            std::size_t written = 0;
-            const Outcome o = file->WriteAt(state.OverwritePosition - 1, Spaces(), size, written);
-            touched = touched || written > 0;
-            if (touched) run_.stage = Stage::Touched;
-            if (!o) return touched ? left(o) : untouched(o);
-            state.OverwritePosition += static_cast<std::int64_t>(size);
-        }
-        done = length;
-    }
-    if (done > 0) {
-        w.ProgressBar1.SetMax(static_cast<double>(done));
-        w.ProgressBar1.SetValue(static_cast<double>(done));
-    }
+    // Every run of data, again while another program adds to it: what it writes
+    // meanwhile is overwritten too. Holes hold nothing of the file and stay holes.
+    Overwrite overwrite(*file, w.ProgressBar1, state);
+    // Bytes may change from here on (a throw in the middle is worded so).
+    run_.stage = Stage::Touched;
+    const Outcome passes = overwrite.Passes();
+    if (!overwrite.Touched()) run_.stage = Stage::Renamed;
+    if (!passes) return overwrite.Touched() ? left(passes) : untouched(passes);
 
     // Saying "détruit" while the old bytes may be all the disk holds would be a lie.
     if (Outcome o = file->Flush(); !o) {
         file.reset();
         return Finish(text::FlushFailed(shown, WhereNow(), o), true);
     }
-    // Grown past the last pass, or since it: that tail was never overwritten.
-    if (Outcome o = file->Length(length); !o) return left(o);
-    if (length > done) {
+    overwrite.Flushed();
+    // Written past the last pass, or since it: those bytes were never overwritten.
+    bool unreached = false;
+    if (Outcome o = overwrite.Unreached(unreached); !o) return left(o);
+    if (unreached) {
         file.reset();
         return Finish(text::StillGrowing(shown, WhereNow()), true);
     }

@@ -1,11 +1,12 @@
 #pragma once
 // The destruction: rename the chosen file to a<N> in its folder, overwrite every byte
-// with a space, push it to the disk, and send it to the Recycle Bin.
+// it holds with a space, push it to the disk, and send it to the Recycle Bin.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "engine/overwrite.h"
 #include "engine/program_state.h"
 #include "platform/files.h"
 #include "platform/forms.h"
@@ -23,13 +24,13 @@ struct EngineWindow {
 
 class Module1 {
 public:
-    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    static constexpr std::size_t kBlock = Overwrite::kBlock;
 
     Module1(EngineWindow window, Files& files, Shell& shell)
         : window_(window), files_(files), shell_(shell) {}
 
     // Passes over a file that grows while it is overwritten, before giving up on it.
-    static constexpr int kPasses = 8;
+    static constexpr int kPasses = Overwrite::kPasses;
 
     ProgramState state;
 

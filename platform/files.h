@@ -80,6 +80,18 @@ public:
                             std::size_t& written) = 0;
     // Pushes the written data to the device.
     virtual Outcome Flush() = 0;
+    // The first run of data in [from, end): [start, stop), or start == stop == end
+    // when only holes are left there. A hole was never written or was given back:
+    // it holds nothing of the file. Where the system tells no holes, all is data.
+    virtual Outcome NextData(std::int64_t from, std::int64_t end, std::int64_t& start,
+                             std::int64_t& stop) = 0;
+    // Starts writing [offset, offset + size), written before, out to the device
+    // without waiting for it. `started` false: the system cannot do that for this
+    // file, and only Flush() brings written data to the device.
+    virtual Outcome StartWriteOut(std::int64_t offset, std::int64_t size, bool& started) = 0;
+    // Returns once [offset, offset + size), whose write-out was started, is on the
+    // device (its own cache aside, which Flush() empties).
+    virtual Outcome AwaitWriteOut(std::int64_t offset, std::int64_t size) = 0;
     // Where the data lies now (after pushing pending writes to their place).
     virtual Outcome Where(Layout& layout) = 0;
     virtual Outcome Close() = 0;

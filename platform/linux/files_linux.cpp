@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,52 @@ public:
         // A file system that knows only the whole sync says EINVAL to this one.
         if (errno == EINVAL && ::fsync(fd_.get()) == 0) return Outcome::Ok();
         return ErrnoFault(errno);
+    }
+
+    Outcome NextData(std::int64_t from, std::int64_t end, std::int64_t& start,
+                     std::int64_t& stop) override {
+        start = stop = end;
+        if (!fd_) return Fail(Fault::Other, EBADF);
+        if (from >= end) return Outcome::Ok();
+        const off_t data = ::lseek(fd_.get(), static_cast<off_t>(from), SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) return Outcome::Ok();  // holes up to the end
+            if (errno != EINVAL && errno != EOPNOTSUPP) return ErrnoFault(errno);
+            start = from;  // no holes known here
+            return Outcome::Ok();
+        }
+        if (data >= end) return Outcome::Ok();
+        off_t hole = ::lseek(fd_.get(), data, SEEK_HOLE);
+        if (hole < 0) {
+            if (errno == ENXIO) return Outcome::Ok();  // cut short meanwhile
+            if (errno != EINVAL && errno != EOPNOTSUPP) return ErrnoFault(errno);
+            hole = static_cast<off_t>(end);
+        }
+        start = data;
+        stop = std::min<std::int64_t>(hole, end);
+        return Outcome::Ok();
+    }
+
+    Outcome StartWriteOut(std::int64_t offset, std::int64_t size, bool& started) override {
+        started = false;
+        if (!fd_) return Fail(Fault::Other, EBADF);
+        if (::sync_file_range(fd_.get(), offset, size, SYNC_FILE_RANGE_WRITE) == 0) {
+            started = true;
+            return Outcome::Ok();
+        }
+        // Not for this file or this system: the flush does it all.
+        if (errno == EINVAL || errno == ENOSYS || errno == ESPIPE || errno == EOPNOTSUPP)
+            return Outcome::Ok();
+        return ErrnoFault(errno);
+    }
+
+    Outcome AwaitWriteOut(std::int64_t offset, std::int64_t size) override {
+        if (!fd_) return Fail(Fault::Other, EBADF);
+        constexpr unsigned kAll =
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+        while (::sync_file_range(fd_.get(), offset, size, kAll) != 0)
+            if (errno != EINTR) return ErrnoFault(errno);
+        return Outcome::Ok();
     }
 
     Outcome Where(Layout& layout) override {

@@ -1,6 +1,7 @@
 #include "platform/win32/files_win32.h"
 
 #include <windows.h>
+#include <winioctl.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -130,7 +131,7 @@ Outcome RegularFacts(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
 
 class Win32OpenFile final : public OpenFile {
 public:
-    explicit Win32OpenFile(Handle h) : h_(std::move(h)) {}
+    Win32OpenFile(Handle h, bool sparse) : h_(std::move(h)), sparse_(sparse) {}
 
     Outcome Length(std::int64_t& length) override {
         if (!h_) return Fail(Fault::Other, ERROR_INVALID_HANDLE);
@@ -168,6 +169,55 @@ public:
         return Outcome::Ok();
     }
 
+    Outcome NextData(std::int64_t from, std::int64_t end, std::int64_t& start,
+                     std::int64_t& stop) override {
+        start = stop = end;
+        if (!h_) return Fail(Fault::Other, ERROR_INVALID_HANDLE);
+        if (from >= end) return Outcome::Ok();
+        // Only a sparse file has holes; the query needs the right to read.
+        if (sparse_ && !reader_) {
+            reader_ = Handle(ReOpenFile(h_.get(), FILE_READ_DATA, kShareAll, 0));
+            if (!reader_) sparse_ = false;
+        }
+        if (!sparse_) {
+            start = from;
+            stop = end;
+            return Outcome::Ok();
+        }
+        FILE_ALLOCATED_RANGE_BUFFER asked{}, first{};
+        asked.FileOffset.QuadPart = from;
+        asked.Length.QuadPart = end - from;
+        DWORD got = 0;
+        if (!DeviceIoControl(reader_.get(), FSCTL_QUERY_ALLOCATED_RANGES, &asked, sizeof asked, &first,
+                             sizeof first, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_MORE_DATA) {
+                got = sizeof first;  // more runs follow the first
+            } else if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+                       error == ERROR_INVALID_PARAMETER) {
+                sparse_ = false;  // the volume tells no holes
+                start = from;
+                stop = end;
+                return Outcome::Ok();
+            } else {
+                return FromError(error);
+            }
+        }
+        if (got < sizeof first) return Outcome::Ok();  // no data left
+        start = std::max<std::int64_t>(first.FileOffset.QuadPart, from);
+        stop = std::min<std::int64_t>(first.FileOffset.QuadPart + first.Length.QuadPart, end);
+        if (start >= stop) start = stop = end;
+        return Outcome::Ok();
+    }
+
+    Outcome StartWriteOut(std::int64_t, std::int64_t, bool& started) override {
+        // No write-out of a part of a file here: flushes pace the run.
+        started = false;
+        return h_ ? Outcome::Ok() : Fail(Fault::Other, ERROR_INVALID_HANDLE);
+    }
+
+    Outcome AwaitWriteOut(std::int64_t, std::int64_t) override { return Flush(); }
+
     Outcome Where(Layout& layout) override {
         if (!h_) return Fail(Fault::Other, ERROR_INVALID_HANDLE);
         return FileLayout(h_.get(), layout, &host_);
@@ -175,12 +225,15 @@ public:
 
     Outcome Close() override {
         if (!h_) return Outcome::Ok();
+        (void)reader_.Close();
         if (!h_.Close()) return FromLastError();
         return Outcome::Ok();
     }
 
 private:
     Handle h_;
+    bool sparse_;
+    Handle reader_;  // the same file opened for reading, for the query of its data
     HostKind host_;  // the layout's file system, asked of Wine's host once
 };
 
@@ -325,9 +378,11 @@ Outcome Win32Folder::RenameNoReplace(const std::string& from, const std::string&
 Outcome Win32Folder::OpenForOverwrite(const std::string& name, const FileId& id,
                                       std::unique_ptr<OpenFile>& file) {
     Handle h;
-    if (Outcome o = Open(name, GENERIC_WRITE, FILE_SHARE_READ, FILE_NON_DIRECTORY_FILE, &id, h); !o)
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (Outcome o = Open(name, GENERIC_WRITE, FILE_SHARE_READ, FILE_NON_DIRECTORY_FILE, &id, h, &info); !o)
         return o;
-    file = std::make_unique<Win32OpenFile>(std::move(h));
+    file = std::make_unique<Win32OpenFile>(std::move(h),
+                                           (info.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) != 0);
     return Outcome::Ok();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // An in-memory folder tree with faults on demand, for the engine's tests.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -22,13 +24,26 @@ struct Node {
     FileId id{};
     std::uint32_t links = 1;
     Layer layer = Layer::Own;
+    // Runs [first, second) that hold no data (their bytes read as zeros), in order;
+    // a write fills what it covers.
+    std::vector<std::pair<std::int64_t, std::int64_t>> holes;
+
+    void Fill(std::int64_t from, std::int64_t to) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> left;
+        for (auto [a, b] : holes) {
+            if (a < from) left.push_back({a, std::min(b, from)});
+            if (b > to) left.push_back({std::max(a, to), b});
+        }
+        holes = std::move(left);
+    }
 };
 
 class FakeFiles : public Files {
 public:
     std::map<std::string, Node> nodes;
     // Fault injected into the named operation ("folder", "inspect", "writable",
-    // "rename", "unrename", "open", "length", "write", "flush", "where", "close").
+    // "rename", "unrename", "open", "length", "write", "data", "writeout", "await",
+    // "flush", "where", "close").
     std::map<std::string, Outcome> faults;
     // Outcome reported by the named operation after it was done ("rename", "unrename"):
     // a rename made but not pushed to the disk.
@@ -39,9 +54,16 @@ public:
     int failWriteAt = -1;      // index of the write call that fails, counting from 0
     std::size_t partial = 0;   // bytes that the failing write still gets onto the file
     int writes = 0;
+    // The write-out: whether the system starts one for a part of a file, and the
+    // bytes known to be on the device (awaited, or written before a flush).
+    bool paced = true;
+    std::int64_t written = 0;
+    std::int64_t reached = 0;
     // Bytes another program appends after each write call, for that many calls.
     std::string appendEachWrite;
     int appendCalls = 0;
+    // Another program's doing after each write call (its index given).
+    std::function<void(Node&, int)> afterWrite;
     // What Where() reports, before the first write and after it: by default a
     // volume that tells where the data lies, and it stayed there.
     static Layout Told() {
@@ -59,7 +81,7 @@ public:
     }
 
     void Add(const std::string& path, std::string bytes, NodeKind kind = NodeKind::Regular) {
-        nodes[path] = Node{kind, std::move(bytes), true, FileId{1, ++lastIndex_}};
+        nodes[path] = Node{kind, std::move(bytes), true, FileId{1, ++lastIndex_}, 1, Layer::Own, {}};
     }
     bool Has(const std::string& path) const { return nodes.count(path) != 0; }
     const std::string& Bytes(const std::string& path) const { return nodes.at(path).bytes; }
@@ -183,12 +205,51 @@ public:
         if (static_cast<std::size_t>(offset) + written > bytes.size())
             bytes.resize(static_cast<std::size_t>(offset) + written);
         std::memcpy(bytes.data() + offset, data, written);
+        Node().Fill(offset, offset + static_cast<std::int64_t>(written));
+        files_.written += static_cast<std::int64_t>(written);
         if (call < files_.appendCalls) bytes += files_.appendEachWrite;
+        if (files_.afterWrite) files_.afterWrite(Node(), call);
         return result;
     }
     Outcome Flush() override {
         files_.Note("flush");
         if (auto f = files_.Fault("flush")) return *f;
+        files_.reached = files_.written;
+        return Outcome::Ok();
+    }
+    Outcome NextData(std::int64_t from, std::int64_t end, std::int64_t& start,
+                     std::int64_t& stop) override {
+        start = stop = end;
+        if (auto f = files_.Fault("data")) return *f;
+        end = std::min(end, static_cast<std::int64_t>(Node().bytes.size()));
+        for (std::int64_t at = from; at < end;) {
+            bool inHole = false;
+            std::int64_t next = end;  // where the next hole begins
+            for (auto [a, b] : Node().holes) {
+                if (a <= at && at < b) {
+                    at = b;
+                    inHole = true;
+                    break;
+                }
+                if (a > at) next = std::min(next, a);
+            }
+            if (inHole) continue;
+            start = at;
+            stop = next;
+            return Outcome::Ok();
+        }
+        return Outcome::Ok();
+    }
+    Outcome StartWriteOut(std::int64_t offset, std::int64_t size, bool& started) override {
+        files_.Note("writeout " + std::to_string(offset) + " " + std::to_string(size));
+        started = files_.paced;
+        if (auto f = files_.Fault("writeout")) return *f;
+        return Outcome::Ok();
+    }
+    Outcome AwaitWriteOut(std::int64_t offset, std::int64_t size) override {
+        files_.Note("await " + std::to_string(offset) + " " + std::to_string(size));
+        if (auto f = files_.Fault("await")) return *f;
+        files_.reached += size;
         return Outcome::Ok();
     }
     Outcome Where(Layout& layout) override {

@@ -22,6 +22,16 @@ public:
         return real_->WriteAt(offset, data, size, written);
     }
     Outcome Flush() override { return real_->Flush(); }
+    Outcome NextData(std::int64_t from, std::int64_t end, std::int64_t& start,
+                     std::int64_t& stop) override {
+        return real_->NextData(from, end, start, stop);
+    }
+    Outcome StartWriteOut(std::int64_t offset, std::int64_t size, bool& started) override {
+        return real_->StartWriteOut(offset, size, started);
+    }
+    Outcome AwaitWriteOut(std::int64_t offset, std::int64_t size) override {
+        return real_->AwaitWriteOut(offset, size);
+    }
     Outcome Where(Layout& layout) override { return real_->Where(layout); }
     Outcome Close() override { return real_->Close(); }
 

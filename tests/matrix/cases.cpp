@@ -167,6 +167,7 @@ std::vector<Case> SharedCases() {
         {"fails: write in the middle", Expect::LeftPartly, LeftAs(Fault::Io), WriteFails(20), 20},
         {"fails: write of the last byte", Expect::LeftPartly, LeftAs(Fault::Io), WriteFails(last),
          last},
+        {"fails: write-out to the device", Expect::LeftSpaces, LeftAs(Fault::Io), Failing({Step::WriteOut})},
         {"fails: flush", Expect::LeftSpaces, FlushFailed(Fault::Io), Failing({Step::Flush})},
         // Partial states: each worded as what is on the disk.
         {"rename made, the folder not pushed to the disk", Expect::Kept,

@@ -58,7 +58,7 @@ Changes Compare(const Snapshot& before, const Snapshot& after, std::uint64_t cho
 
 // The steps of a destruction that the decorators can make fail.
 enum class Step : std::uint8_t {
-    Inspect, Attributes, Rename, RenameBack, Restore, Open, Length, Write, Flush, Close
+    Inspect, Attributes, Rename, RenameBack, Restore, Open, Length, Write, WriteOut, Flush, Close
 };
 
 struct FaultPlan {

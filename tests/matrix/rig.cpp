@@ -47,6 +47,19 @@ public:
         if (Fails(Step::Flush)) return FaultOf(Step::Flush);
         return real_->Flush();
     }
+    Outcome NextData(std::int64_t from, std::int64_t end, std::int64_t& start,
+                     std::int64_t& stop) override {
+        return real_->NextData(from, end, start, stop);
+    }
+    // A device that fails while the written blocks are on their way to it.
+    Outcome StartWriteOut(std::int64_t offset, std::int64_t size, bool& started) override {
+        if (Fails(Step::WriteOut)) return FaultOf(Step::WriteOut);
+        return real_->StartWriteOut(offset, size, started);
+    }
+    Outcome AwaitWriteOut(std::int64_t offset, std::int64_t size) override {
+        if (Fails(Step::WriteOut)) return FaultOf(Step::WriteOut);
+        return real_->AwaitWriteOut(offset, size);
+    }
     Outcome Where(Layout& layout) override { return real_->Where(layout); }
     Outcome Close() override {
         const Outcome closed = real_->Close();  // the handle goes, whatever is reported

@@ -84,9 +84,9 @@ TEST(Destroy, OneByteFileGoesThroughEveryStepInOrder) {
         "Label1 show",
         "rename " + kDoc + " -> " + kA1,
         "open " + kA1,
-        "max 1", "value 1", "write 0 1",
-        "max 1", "value 1",
-        "flush", "close",
+        "max 1", "value 0", "write 0 1", "writeout 0 1",
+        "flush", "max 1", "value 1",
+        "close",
         // After the Recycle Bin: the file must have left its folder.
         "inspect " + kA1,
         "File1 refresh",
@@ -120,6 +120,8 @@ TEST(Destroy, EmptyFileIsRenamedAndRecycledWithoutTouchingTheBar) {
     EXPECT_EQ(r.m.state.OverwritePosition, 1);
 }
 
+// The bar shows what is on the device: nothing before the flush for a file this
+// small, all of it after.
 TEST(Destroy, LargeFileIsWrittenInBlocksWithTheBarSetBeforeEach) {
     Rig r;
     const std::size_t size = Module1::kBlock * 2 + 12345;
@@ -130,14 +132,15 @@ TEST(Destroy, LargeFileIsWrittenInBlocksWithTheBarSetBeforeEach) {
     const auto b = static_cast<long long>(Module1::kBlock);
     std::vector<std::string> bar;
     for (const auto& line : r.log)
-        if (line.rfind("max", 0) == 0 || line.rfind("value", 0) == 0 || line.rfind("write", 0) == 0)
+        if (line.rfind("max", 0) == 0 || line.rfind("value", 0) == 0 || line.rfind("write ", 0) == 0 ||
+            line == "flush")
             bar.push_back(line);
     const std::string L = std::to_string(size);
     const std::vector<std::string> expected = {
-        "max " + L, "value 1", "write 0 " + std::to_string(b),
-        "max " + L, "value " + std::to_string(b + 1), "write " + std::to_string(b) + " " + std::to_string(b),
-        "max " + L, "value " + std::to_string(2 * b + 1), "write " + std::to_string(2 * b) + " 12345",
-        "max " + L, "value " + L,
+        "max " + L, "value 0", "write 0 " + std::to_string(b),
+        "max " + L, "value 0", "write " + std::to_string(b) + " " + std::to_string(b),
+        "max " + L, "value 0", "write " + std::to_string(2 * b) + " 12345",
+        "flush", "max " + L, "value " + L,
     };
     EXPECT_EQ(bar, expected);
     EXPECT_EQ(r.shell.bin.at(kA1), std::string(size, ' '));

@@ -324,6 +324,16 @@ private:
             return Outcome::Ok();
         }
         Outcome Flush() override { return real_->Flush(); }
+        Outcome NextData(std::int64_t from, std::int64_t end, std::int64_t& start,
+                         std::int64_t& stop) override {
+            return real_->NextData(from, end, start, stop);
+        }
+        Outcome StartWriteOut(std::int64_t offset, std::int64_t size, bool& started) override {
+            return real_->StartWriteOut(offset, size, started);
+        }
+        Outcome AwaitWriteOut(std::int64_t offset, std::int64_t size) override {
+            return real_->AwaitWriteOut(offset, size);
+        }
         Outcome Where(Layout& layout) override { return real_->Where(layout); }
         Outcome Close() override { return real_->Close(); }
 
@@ -377,9 +387,10 @@ std::string BytesOf(const std::string& path, std::int64_t from, std::int64_t to)
 }
 
 // Lengths at the signed and unsigned 32-bit limits and past them, as sparse files
-// with a byte at each limit. The engine writes every byte up to the last one, in
-// order, and the bar holds the length; the writes at the limits and at the end
-// reach the disk (the rest is recorded, not written, so no run writes GiBs).
+// with a byte at each limit. The engine writes the runs of data around the limits
+// and at the end, in order, and the bar counts those bytes; the holes between stay
+// holes (on a volume that tells no holes, the rest is recorded, not written, so no
+// run writes GiBs).
 class DestroyLarge : public Destroy, public testing::WithParamInterface<std::int64_t> {};
 
 TEST_P(DestroyLarge, ASparseFileIsOverwrittenToTheLastByte) {
@@ -406,28 +417,33 @@ TEST_P(DestroyLarge, ASparseFileIsOverwrittenToTheLastByte) {
     e.Destroy(f.path, "gros.iso");
     EXPECT_EQ(e.label.Caption(), e.Done("gros.iso"));
 
-    // Every byte once, in order, up to the last one.
-    std::int64_t next = 0;
+    // In order, never twice, every mark written, up to the last byte.
+    std::int64_t next = 0, bytes = 0;
     for (const auto& w : files.writes) {
-        ASSERT_EQ(w.offset, next) << "a write out of order";
+        ASSERT_GE(w.offset, next) << "a write out of order";
         ASSERT_GT(w.size, 0u);
-        next += static_cast<std::int64_t>(w.size);
+        next = w.offset + static_cast<std::int64_t>(w.size);
+        bytes += static_cast<std::int64_t>(w.size);
     }
     EXPECT_EQ(next, length) << "the writes end at the last byte";
+    for (std::int64_t at : marks)
+        EXPECT_TRUE(std::any_of(files.writes.begin(), files.writes.end(), [&](const auto& w) {
+            return w.offset <= at && at < w.offset + static_cast<std::int64_t>(w.size);
+        })) << "the byte at " << at << " was not written";
 
-    // The bar: its maximum is the length all along, its value follows and ends there.
+    // The bar: its maximum is the data's size all along, its value follows and ends there.
     double max = 0, value = 0;
     for (const std::string& line : e.log) {
         if (line.rfind("max ", 0) == 0) {
             max = std::stod(line.substr(4));
-            EXPECT_EQ(max, static_cast<double>(length)) << line;
+            EXPECT_EQ(max, static_cast<double>(bytes)) << line;
         } else if (line.rfind("value ", 0) == 0) {
             value = std::stod(line.substr(6));
             EXPECT_LE(value, max) << line;
         }
     }
-    EXPECT_EQ(e.progress.Max(), static_cast<double>(length));
-    EXPECT_EQ(e.progress.Value(), static_cast<double>(length));
+    EXPECT_EQ(e.progress.Max(), static_cast<double>(bytes));
+    EXPECT_EQ(e.progress.Value(), static_cast<double>(bytes));
 
     // In the Trash: a1, as long as the file was, spaces around every limit and at the end.
     const auto entries = Trash::Entries();
@@ -439,11 +455,15 @@ TEST_P(DestroyLarge, ASparseFileIsOverwrittenToTheLastByte) {
     struct stat st {};
     ASSERT_EQ(::stat(a1.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, length);
+    // Around each limit, spaces where the data was and zeros in the holes left.
     for (const auto& r : files.kept) {
-        const std::string bytes = BytesOf(a1, r.from, r.to);
-        EXPECT_EQ(bytes, std::string(static_cast<std::size_t>(r.to - r.from), ' '))
-            << "[" << r.from << ", " << r.to << ") is not all spaces";
+        const std::string around = BytesOf(a1, r.from, r.to);
+        ASSERT_EQ(static_cast<std::int64_t>(around.size()), r.to - r.from);
+        EXPECT_EQ(around.find_first_not_of(std::string(" \0", 2)), std::string::npos)
+            << "[" << r.from << ", " << r.to << ") holds more than spaces and holes";
     }
+    for (std::int64_t at : marks) EXPECT_EQ(BytesOf(a1, at, at + 1), " ") << at;
+    EXPECT_LE(st.st_blocks * 512, bytes + (std::int64_t{1} << 20)) << "holes were filled";
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, DestroyLarge,
@@ -471,16 +491,28 @@ TEST_F(Destroy, OnAnotherVolumeTheFileGoesToThatVolumesOwnTrash) {
     EXPECT_TRUE(Trash::Entries().empty());
 }
 
+// Overwriting needs room where the volume writes beside the old blocks: a disk full
+// part-way leaves the file under its temporary name, the message says why.
 TEST_F(Destroy, AFullDiskLeavesThePartlyOverwrittenFileUnderItsTemporaryName) {
-    test::Volume v(test::Volume::Kind::Ext4, 8);
+    test::Volume v(test::Volume::Kind::Btrfs, 256);
     if (!v) GTEST_SKIP() << v.why;
     const std::string path = v.point + "/gros.bin";
+    test::Put(path, std::string(std::size_t{16} << 20, 'q'));
     {
-        // Bigger than the volume: the holes cannot all be filled.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // The volume filled, then room for a few blocks given back.
+        const std::string filler = v.point + "/plein";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, std::int64_t{64} << 20), 0);
+        const std::string block(std::size_t{1} << 20, 'f');
+        off_t size = 0;
+        while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
+            size += static_cast<off_t>(block.size());
+        ASSERT_EQ(errno, ENOSPC);
+        ASSERT_EQ(::fsync(fd), 0);
+        ASSERT_EQ(::ftruncate(fd, std::max<off_t>(0, size - (off_t{8} << 20))), 0);
+        ASSERT_EQ(::fsync(fd), 0);
         ::close(fd);
+        ::sync();
     }
     Engine e;
     e.Destroy(v.point, "gros.bin");
@@ -488,6 +520,48 @@ TEST_F(Destroy, AFullDiskLeavesThePartlyOverwrittenFileUnderItsTemporaryName) {
     EXPECT_FALSE(test::Exists(path));
     EXPECT_TRUE(test::Exists(v.point + "/a1"));
     EXPECT_EQ(e.app.beeps, 1);
+}
+
+// Holes hold nothing of the file: a sparse file far bigger than its volume, holding
+// a little data, is destroyed without filling them, its length kept.
+TEST_F(Destroy, ASparseFileBiggerThanItsVolumeIsDestroyedWithItsHolesLeft) {
+    test::Volume v(test::Volume::Kind::Ext4, 16);
+    if (!v) GTEST_SKIP() << v.why;
+    const std::string path = v.point + "/gros.bin";
+    const std::int64_t length = std::int64_t{1} << 30;
+    const std::vector<std::int64_t> data{0, 300 << 20, length - 5000};
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, length), 0);
+        const std::string run(4096, 'Z');
+        for (std::int64_t at : data) ASSERT_EQ(::pwrite(fd, run.data(), run.size(), at), 4096);
+        ASSERT_EQ(::fsync(fd), 0);
+        ::close(fd);
+    }
+    Engine e;
+    e.Destroy(v.point, "gros.bin");
+    EXPECT_EQ(e.label.Caption(), e.Done("gros.bin"));
+    const std::string trashed = v.point + "/.Trash-" + std::to_string(::geteuid()) + "/files/a1";
+    struct stat st {};
+    ASSERT_EQ(::stat(trashed.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, length);
+    EXPECT_LE(st.st_blocks * 512, 64 * 1024) << "holes were filled";
+    const int fd = ::open(trashed.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // Every run of data is spaces; the holes between are still holes.
+    std::int64_t runs = 0;
+    for (off_t at = 0; (at = ::lseek(fd, at, SEEK_DATA)) >= 0;) {
+        const off_t end = ::lseek(fd, at, SEEK_HOLE);
+        ASSERT_GT(end, at);
+        std::string bytes(static_cast<std::size_t>(end - at), '?');
+        ASSERT_EQ(::pread(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+        EXPECT_EQ(bytes.find_first_not_of(' '), std::string::npos) << "data at " << at;
+        ++runs;
+        at = end;
+    }
+    ::close(fd);
+    EXPECT_EQ(runs, static_cast<std::int64_t>(data.size()));
 }
 
 // The user's file has other names: its content, shared with them, is emptied too,

@@ -1,17 +1,23 @@
 // The file operations where only the system can answer: the held folder and the
 // identity checks of each step, renames that never replace (also where the volume
-// lacks RENAME_NOREPLACE or hard links), the owner's write bit, and the faults
-// that real calls give.
+// lacks RENAME_NOREPLACE or hard links), the owner's write bit, the runs of data and
+// the write-out of an open file, and the faults that real calls give.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/linux/files_linux.h"
 #include "tests/linux/platform/support.h"
@@ -44,6 +50,119 @@ TEST(OpenForOverwrite, WritesInPlaceWithoutTruncatingAndClosesCleanly) {
     EXPECT_TRUE(file->Close());
     EXPECT_TRUE(file->Close());  // a second close is no error and closes nothing else
     EXPECT_EQ(test::Get(f / "f"), "012   6789");
+}
+
+using Runs = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+// A file of `length` bytes holding data in `runs` alone; opened for overwriting.
+std::unique_ptr<OpenFile> Sparse(const TempFolder& f, std::int64_t length, const Runs& runs) {
+    const std::string path = f / "sparse";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::ftruncate(fd, length) != 0) return nullptr;
+    for (auto [a, b] : runs) {
+        const std::string bytes(static_cast<std::size_t>(b - a), 'x');
+        if (::pwrite(fd, bytes.data(), bytes.size(), a) != static_cast<ssize_t>(bytes.size())) return nullptr;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    auto held = test::Hold(f.path);
+    std::unique_ptr<OpenFile> file;
+    if (!held || !held->OpenForOverwrite("sparse", test::Facts(*held, "sparse").id, file)) return nullptr;
+    return file;
+}
+
+Runs Walk(OpenFile& file, std::int64_t length) {
+    Runs seen;
+    for (std::int64_t at = 0, start = 0, stop = 0; at < length; at = stop) {
+        if (!file.NextData(at, length, start, stop) || start >= stop) break;
+        seen.push_back({start, stop});
+    }
+    return seen;
+}
+
+struct DataCase {
+    const char* what;
+    std::int64_t length;
+    Runs runs;  // in blocks of the volume (4 KiB), so that it keeps them as they are
+};
+
+class NextData : public testing::TestWithParam<DataCase> {};
+
+TEST_P(NextData, GivesTheRunsOfDataAndSkipsTheHoles) {
+    const DataCase& c = GetParam();
+    TempFolder f;
+    {
+        // A volume that tells no holes reports all as data: nothing to check here.
+        auto probe = Sparse(f, 1 << 20, {{0, 4096}});
+        ASSERT_TRUE(probe);
+        if (Walk(*probe, 1 << 20) != Runs{{0, 4096}}) GTEST_SKIP() << "this volume tells no holes";
+    }
+    auto file = Sparse(f, c.length, c.runs);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(Walk(*file, c.length), c.runs);
+    // A walk that starts inside a run begins there.
+    if (!c.runs.empty()) {
+        std::int64_t start = -1, stop = -1;
+        ASSERT_TRUE(file->NextData(c.runs[0].first + 100, c.length, start, stop));
+        EXPECT_EQ(start, c.runs[0].first + 100);
+        EXPECT_EQ(stop, c.runs[0].second);
+    }
+    // Past the end, or asked for nothing: no data.
+    std::int64_t start = -1, stop = -1;
+    ASSERT_TRUE(file->NextData(c.length, c.length + 4096, start, stop));
+    EXPECT_EQ(start, stop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NextData,
+    testing::Values(DataCase{"no_holes", 12288, {{0, 12288}}},
+                    DataCase{"holes_between", 1 << 20, {{0, 4096}, {65536, 73728}, {(1 << 20) - 4096, 1 << 20}}},
+                    DataCase{"hole_at_the_start_and_the_end", 1 << 20, {{8192, 16384}}},
+                    DataCase{"only_a_hole", std::int64_t{1} << 40, {}}),
+    [](const auto& i) { return std::string(i.param.what); });
+
+// What the page cache holds of a range of a file (cachestat, Linux 6.5).
+struct CacheState {
+    std::uint64_t cached, dirty, writeback, evicted, recentlyEvicted;
+};
+
+bool CacheOf(const std::string& path, std::int64_t offset, std::int64_t size, CacheState& state) {
+    constexpr long kCachestat = 451;  // the same number on every architecture
+    struct {
+        std::uint64_t offset, length;
+    } range{static_cast<std::uint64_t>(offset), static_cast<std::uint64_t>(size)};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const long rc = ::syscall(kCachestat, fd, &range, &state, 0);
+    ::close(fd);
+    return rc == 0;
+}
+
+// Started, a written range goes to the device; awaited, none of it waits any more.
+TEST(WriteOut, AnAwaitedRangeIsOnTheDevice) {
+    TempFolder f;
+    if (test::IsTmpfs(f.path)) GTEST_SKIP() << "tmpfs keeps its pages: no device to write out to";
+    const std::int64_t size = 8 << 20;
+    auto file = Sparse(f, size, {});
+    ASSERT_TRUE(file);
+    const std::string block(static_cast<std::size_t>(size), ' ');
+    std::size_t written = 0;
+    ASSERT_TRUE(file->WriteAt(0, block.data(), block.size(), written));
+    CacheState state{};
+    if (!CacheOf(f / "sparse", 0, size, state)) GTEST_SKIP() << "no cachestat here: " << std::strerror(errno);
+
+    bool started = false;
+    ASSERT_TRUE(file->StartWriteOut(0, size / 2, started));
+    EXPECT_TRUE(started);
+    ASSERT_TRUE(file->AwaitWriteOut(0, size / 2));
+    ASSERT_TRUE(CacheOf(f / "sparse", 0, size / 2, state));
+    EXPECT_EQ(state.dirty, 0u);
+    EXPECT_EQ(state.writeback, 0u);
+    // The rest was not asked for; it may still wait, and the flush takes it.
+    EXPECT_TRUE(file->Flush());
+    ASSERT_TRUE(CacheOf(f / "sparse", 0, size, state));
+    EXPECT_EQ(state.dirty + state.writeback, 0u);
+    EXPECT_TRUE(file->Close());
 }
 
 // Other names of the same file are counted, so that the user can be told.

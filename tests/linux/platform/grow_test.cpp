@@ -166,5 +166,48 @@ TEST_F(Growing, AFileThatNeverStopsGrowingIsNotCalledDestroyed) {
     EXPECT_EQ(r.app.beeps, 1);
 }
 
+// Another program writes into the file's holes while it is overwritten: those bytes
+// are data now, and are overwritten too; the holes nobody wrote stay holes.
+TEST_F(Growing, WhatIsWrittenIntoAHoleDuringTheRunIsOverwrittenToo) {
+    TempFolder f;
+    const std::string path = f / "disque.img";
+    const auto block = static_cast<std::int64_t>(Module1::kBlock);
+    const std::int64_t length = 8 * block;
+    const std::string data(Module1::kBlock, 'x');
+    const int other = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::ftruncate(other, length), 0);
+    for (std::int64_t at : {std::int64_t{0}, 5 * block})
+        ASSERT_EQ(::pwrite(other, data.data(), data.size(), at), static_cast<ssize_t>(data.size()));
+    ASSERT_EQ(::fsync(other), 0);
+    bool holes = false;
+    {
+        const off_t hole = ::lseek(other, 0, SEEK_HOLE);
+        holes = hole >= 0 && hole < length;
+    }
+    fake::EngineRig r(std::make_unique<Hooked>([&](int write) {
+                          if (write != 0) return;
+                          const std::string note(4096, 'w');
+                          (void)!::pwrite(other, note.data(), note.size(), 3 * block);
+                          (void)!::pwrite(other, note.data(), note.size(), length - 4096);
+                      }),
+                      std::make_unique<fake::UnwrappingShell>(MakeSystemShell()));
+    r.Destroy(f.path, "disque.img");
+    ::close(other);
+
+    EXPECT_EQ(r.label.Caption(), "disque.img a été détruit");
+    const auto entries = Trash::Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const auto bytes = test::Get(Trash::FilePath(entries[0]));
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(static_cast<std::int64_t>(bytes->size()), length);
+    EXPECT_EQ(bytes->find_first_not_of(std::string(" \0", 2)), std::string::npos) << "old bytes are left";
+    for (std::int64_t at : {std::int64_t{0}, 3 * block, 5 * block, length - 4096})
+        EXPECT_EQ((*bytes)[static_cast<std::size_t>(at)], ' ') << at;
+    if (!holes) GTEST_SKIP() << "this volume tells no holes: the file was overwritten whole";
+    for (std::int64_t at : {block, 2 * block, 4 * block, 6 * block})
+        EXPECT_EQ((*bytes)[static_cast<std::size_t>(at)], '\0') << "the hole at " << at << " was filled";
+}
+
 }  // namespace
 }  // namespace zk

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -168,6 +169,20 @@ public:
     // taken out of the Trash afterwards.
     testing::AssertionResult HoldsSpaces(const std::set<std::string>& before,
                                          const std::string& tail, std::size_t length) const {
+        std::string bytes;
+        if (testing::AssertionResult taken = Take(before, tail, bytes); !taken) return taken;
+        if (bytes != std::string(length, ' '))
+            return testing::AssertionFailure()
+                   << "the entry holds " << bytes.size() << " bytes, "
+                   << std::count(bytes.begin(), bytes.end(), ' ') << " of them spaces; expected "
+                   << length << " spaces";
+        return testing::AssertionSuccess();
+    }
+
+    // The bytes of the one entry that arrived since `before` from a path that ends
+    // with `tail`; the entry is taken out of the Trash.
+    testing::AssertionResult Take(const std::set<std::string>& before, const std::string& tail,
+                                  std::string& bytes) const {
         std::vector<std::string> arrived;
         for (const std::string& entry : Entries()) {
             if (before.count(entry)) continue;
@@ -180,15 +195,11 @@ public:
             return testing::AssertionFailure()
                    << arrived.size() << " entries from a path ending in " << tail << " in " << root_;
         const std::string entry = arrived.front();
-        const std::optional<std::string> bytes = Get(root_ + "\\files\\" + entry);
+        const std::optional<std::string> got = Get(root_ + "\\files\\" + entry);
         DeleteFileA((root_ + "\\files\\" + entry).c_str());
         DeleteFileA(Info(entry).c_str());
-        if (!bytes) return testing::AssertionFailure() << "no file for the entry " << entry;
-        if (*bytes != std::string(length, ' '))
-            return testing::AssertionFailure()
-                   << entry << " holds " << bytes->size() << " bytes, "
-                   << std::count(bytes->begin(), bytes->end(), ' ') << " of them spaces; expected "
-                   << length << " spaces";
+        if (!got) return testing::AssertionFailure() << "no file for the entry " << entry;
+        bytes = *got;
         return testing::AssertionSuccess();
     }
 
@@ -524,6 +535,57 @@ TEST(Win32Files, WriteBeyondFourGigabytesLandsAtItsOffset) {
     };
     EXPECT_EQ(byteAt(at), 'z');
     EXPECT_EQ(byteAt(5), '\0');  // not at the offset's low 32 bits
+}
+
+// A sparse file: where the system tells its holes (NTFS), only its data becomes
+// spaces and the holes stay; where it does not (Wine 8 accepts FSCTL_SET_SPARSE but
+// reports neither the attribute nor the allocated ranges), it is overwritten whole.
+TEST_F(Win32Platform, ASparseFileIsOverwrittenWithoutItsHolesWhereTheSystemTellsThem) {
+    Folder f("sparse");
+    const std::int64_t length = std::int64_t{8} << 20;
+    const std::vector<std::int64_t> data{0, std::int64_t{5} << 20};
+    bool tellsHoles = false;
+    {
+        Handle h(CreateFileA((f / "disque.vhd").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(h) << GetLastError();
+        DWORD got = 0;
+        if (!DeviceIoControl(h.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &got, nullptr))
+            GTEST_SKIP() << "no sparse files on this volume, error " << GetLastError();
+        LARGE_INTEGER at;
+        at.QuadPart = length;
+        ASSERT_TRUE(SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN) && SetEndOfFile(h.get()));
+        const std::string run(4096, 'x');
+        for (std::int64_t offset : data) {
+            at.QuadPart = offset;
+            ASSERT_TRUE(SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN));
+            ASSERT_TRUE(WriteFile(h.get(), run.data(), 4096, &got, nullptr) && got == 4096);
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        ASSERT_TRUE(GetFileInformationByHandle(h.get(), &info));
+        FILE_ALLOCATED_RANGE_BUFFER all{}, first{};
+        all.Length.QuadPart = length;
+        tellsHoles = (info.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) &&
+                     (DeviceIoControl(h.get(), FSCTL_QUERY_ALLOCATED_RANGES, &all, sizeof all, &first,
+                                      sizeof first, &got, nullptr) ||
+                      GetLastError() == ERROR_MORE_DATA);
+    }
+
+    Rig r;
+    r.Destroy(f.path, "disque.vhd");
+    EXPECT_EQ(r.label.Caption(), Destroyed("disque.vhd"));
+    std::string bytes;
+    ASSERT_TRUE(trash.Take(before, f.leaf + "/a1", bytes));
+    ASSERT_EQ(static_cast<std::int64_t>(bytes.size()), length);
+    for (std::int64_t offset : data) EXPECT_EQ(bytes.substr(static_cast<std::size_t>(offset), 4096), std::string(4096, ' '));
+    if (!tellsHoles) {
+        EXPECT_EQ(bytes, std::string(static_cast<std::size_t>(length), ' '));
+        EXPECT_EQ(r.progress.Max(), static_cast<double>(length));
+        GTEST_SKIP() << "this system tells no holes of a sparse file: overwritten whole, holes kept untested";
+    }
+    EXPECT_EQ(bytes.find_first_not_of(std::string(" \0", 2)), std::string::npos);
+    EXPECT_EQ(bytes[std::size_t{1} << 20], '\0') << "a hole was filled";
+    EXPECT_LT(r.progress.Max(), static_cast<double>(length));
 }
 
 TEST_F(Win32Platform, RecycleBinTakesOnlyTheChosenFile) {

@@ -1,0 +1,135 @@
+#include "engine/overwrite.h"
+
+#include <algorithm>
+
+namespace zk {
+
+namespace {
+
+const char* Spaces() {
+    static const std::vector<char> block(Overwrite::kBlock, ' ');
+    return block.data();
+}
+
+}  // namespace
+
+void SpanSet::Add(Span s) {
+    if (s.begin >= s.end) return;
+    // The first run that ends at or past s.begin: it and those after it up to s.end merge.
+    auto first = std::lower_bound(spans_.begin(), spans_.end(), s.begin,
+                                  [](const Span& x, std::int64_t at) { return x.end < at; });
+    auto last = first;
+    while (last != spans_.end() && last->begin <= s.end) {
+        s.begin = std::min(s.begin, last->begin);
+        s.end = std::max(s.end, last->end);
+        bytes_ -= last->end - last->begin;
+        ++last;
+    }
+    bytes_ += s.end - s.begin;
+    spans_.insert(spans_.erase(first, last), s);
+}
+
+void SpanSet::Missing(Span s, std::vector<Span>& out) const {
+    auto it = std::upper_bound(spans_.begin(), spans_.end(), s.begin,
+                               [](std::int64_t at, const Span& x) { return at < x.end; });
+    std::int64_t at = s.begin;
+    for (; at < s.end && it != spans_.end() && it->begin < s.end; ++it) {
+        if (it->begin > at) out.push_back({at, it->begin});
+        at = std::max(at, it->end);
+    }
+    if (at < s.end) out.push_back({at, s.end});
+}
+
+Outcome WriteBehind::Written(Span block) {
+    if (paced_) {
+        bool started = false;
+        if (Outcome o = file_.StartWriteOut(block.begin, block.end - block.begin, started); !o) return o;
+        paced_ = started;
+    }
+    pending_.push_back(block);
+    pendingBytes_ += block.end - block.begin;
+    if (!paced_) {
+        if (pendingBytes_ < flushWindow_) return Outcome::Ok();
+        if (Outcome o = file_.Flush(); !o) return o;
+        Flushed();
+        return Outcome::Ok();
+    }
+    // The oldest blocks, once more than a window is on its way.
+    while (pendingBytes_ > window_) {
+        const Span oldest = pending_.front();
+        if (Outcome o = file_.AwaitWriteOut(oldest.begin, oldest.end - oldest.begin); !o) return o;
+        pending_.pop_front();
+        pendingBytes_ -= oldest.end - oldest.begin;
+        reached_ += oldest.end - oldest.begin;
+    }
+    return Outcome::Ok();
+}
+
+void WriteBehind::Flushed() {
+    reached_ += pendingBytes_;
+    pending_.clear();
+    pendingBytes_ = 0;
+}
+
+Outcome Overwrite::Todo(std::int64_t length, std::vector<Span>& todo) {
+    todo.clear();
+    for (std::int64_t at = 0; at < length;) {
+        Span data;
+        if (Outcome o = file_.NextData(at, length, data.begin, data.end); !o) return o;
+        data.begin = std::max(data.begin, at);
+        data.end = std::min(data.end, length);
+        if (data.begin >= data.end) break;
+        done_.Missing(data, todo);
+        at = data.end;
+    }
+    return Outcome::Ok();
+}
+
+Outcome Overwrite::Passes() {
+    state_.OverwritePosition = 1;
+    std::vector<Span> todo;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::int64_t length = 0;
+        if (Outcome o = file_.Length(length); !o) return o;
+        if (Outcome o = Todo(length, todo); !o) return o;
+        if (todo.empty()) break;
+        for (const Span& s : todo) total_ += s.end - s.begin;
+        for (const Span& s : todo) {
+            for (std::int64_t at = s.begin; at < s.end;) {
+                bar_.SetMax(static_cast<double>(total_));
+                bar_.SetValue(static_cast<double>(behind_.Reached()));
+                const auto size = static_cast<std::size_t>(
+                    std::min<std::int64_t>(static_cast<std::int64_t>(kBlock), s.end - at));
+                state_.OverwritePosition = at + 1;
+                std::size_t written = 0;
+                const Outcome o = file_.WriteAt(at, Spaces(), size, written);
+                touched_ = touched_ || written > 0;
+                done_.Add({at, at + static_cast<std::int64_t>(written)});
+                if (!o) return o;
+                const Span block{at, at + static_cast<std::int64_t>(size)};
+                at = block.end;
+                state_.OverwritePosition = at + 1;
+                if (Outcome w = behind_.Written(block); !w) return w;
+            }
+        }
+    }
+    return Outcome::Ok();
+}
+
+void Overwrite::Flushed() {
+    behind_.Flushed();
+    if (total_ == 0) return;
+    bar_.SetMax(static_cast<double>(total_));
+    bar_.SetValue(static_cast<double>(behind_.Reached()));
+}
+
+Outcome Overwrite::Unreached(bool& left) {
+    std::int64_t length = 0;
+    if (Outcome o = file_.Length(length); !o) return o;
+    std::vector<Span> todo;
+    if (Outcome o = Todo(length, todo); !o) return o;
+    left = !todo.empty();
+    return Outcome::Ok();
+}
+
+}  // namespace zk
