@@ -38,7 +38,7 @@ desk=$home/bureau
 mkdir -p "$desk" "$data" "$root/run"
 chmod 700 "$root/run"
 user_env=(env HOME="$home" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$root/run")
-size=$((40 * 1048576))  # five seconds of the volume
+size=$((48 * 1048576))  # six seconds of the volume
 
 watch_bells
 
@@ -56,7 +56,7 @@ threads_hold() {  # when
     n=$((n + 1))
     # SIGHUP 1, SIGINT 2, SIGTERM 15: bits 0, 1 and 14.
     (( (16#$mask & 0x4003) == 0x4003 )) ||
-      fail "$when: thread $(basename "$task") ($(cat "$task/comm")) has SigBlk $mask: not all of HUP, INT, TERM"
+      fail "$1: thread $(basename "$task") ($(cat "$task/comm")) has SigBlk $mask: not all of HUP, INT, TERM"
   done
   [ $n -gt 1 ] || fail "$1: only $n thread seen: the toolkit's threads are missing"
   ok "$1: all $n threads hold SIGTERM, SIGHUP and SIGINT"
@@ -137,9 +137,12 @@ put_big zk-window.bin
 start_on zk-window.bin
 eval "$(xdotool getwindowgeometry --shell "$win")"
 destroy
-# The bar is up and moving: the window draws itself.
-"$live" bar "$X" "$Y" 5 || fail "the window is not whole at the start of the run"
+# The bar is drawn whole as it shows, not only where its fill's end has passed.
+ZK_LIVE_SAVE=$failures/bar-start.png "$live" bar "$X" "$Y" 1 ||
+  fail "the window is not whole at the start of the run"
+running || fail "the run was over before the bar was seen: the volume is too fast"
 "$live" ping "$win" >/dev/null || fail "no answer to the window manager's ping during the run"
+running || fail "the run was over before the ping was answered: the volume is too fast"
 ok "the window manager's ping answered during the run"
 "$live" cover "$X" "$Y" "$WIDTH" "$HEIGHT" 300 || fail "cannot cover the window"
 running || fail "the run was over before the window was uncovered: the volume is too fast"
@@ -148,18 +151,27 @@ ZK_LIVE_SAVE=$failures/bar.png "$live" bar "$X" "$Y" 1 ||
 running || fail "the run was over before the repaint was seen: the volume is too fast"
 ok "covered and uncovered during the run, the window repainted itself"
 # "A lire", pointed at (which would light it) and clicked: no About window, during
-# the run or after it.
+# the run or after it. The ping after the click is answered once the program has
+# seen the click.
+others() {  # the program's shown windows besides the main one
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$w" = "$win" ] || echo "$w"
+  done
+}
 point 20 20
 point 90 47
 click
 "$live" ping "$win" >/dev/null || fail "no answer to the window manager's ping after a click"
 running || fail "the run was over before the click was seen: the volume is too fast"
-xdotool search --name '^frmAbout$|A lire' >/dev/null 2>&1 && fail "a click during the run opened the About window"
-while [ -e "$desk/a1" ]; do kill -0 "$pid" 2>/dev/null || fail "the program ended during the run"; sleep 0.05; done
-# FUSE tells nothing of where the data lies.
+while [ -e "$desk/a1" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended during the run"
+  [ -z "$(others)" ] || fail "a click during the run opened a window"
+  sleep 0.05
+done
 label_reads "zk-window.bin a été vidé ; le système ne dit pas si l'ancien contenu a quitté le disque"
 up "the run"
-xdotool search --name '^frmAbout$|A lire' >/dev/null 2>&1 && fail "a click during the run opened the About window after it"
+[ -z "$(others)" ] || fail "a click during the run opened a window after it"
 ok "a click during the run did nothing"
 destroyed "the window's run"
 expect_bells 0 "the window's run"
