@@ -2,13 +2,9 @@
 //   Sends the window manager's ping (_NET_WM_PING) to the client WINDOW as a window
 //   manager does, and waits one second for the answer the client owes on the root
 //   window. Exit 0 when it came, 1 when not.
-// zk_program_live cover X Y W H MS
-//   Maps a window of one plain colour (magenta) over the rectangle, above every
-//   other, waits until the screen shows it, keeps it there MS milliseconds, takes it
-//   away and returns once the server has done so.
 // zk_program_live bar X Y [SECONDS]
 //   Tells whether the main window whose top-left corner is at X, Y shows a whole
-//   picture of itself: no pixel of the cover's colour anywhere on it, and the
+//   picture of itself: no pixel of zk_cover's colour anywhere on it, and the
 //   progress bar drawn as the backend draws it in full at one of its values. Looks
 //   again until that holds or SECONDS (default 2) have passed. Exit 0 or 1.
 
@@ -42,7 +38,7 @@ using namespace zk::qtui;
 
 namespace {
 
-constexpr unsigned long kCover = 0xFF00FF;
+constexpr unsigned long kCover = 0xFF00FF;  // zk_cover's
 
 long Now() {
     timespec t;
@@ -91,33 +87,6 @@ int Ping(Window client) {
     }
     std::fprintf(stderr, "no answer to the ping within a second\n");
     return 1;
-}
-
-int Cover(int x, int y, int w, int h, int ms) {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 2;
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    a.background_pixel = kCover;
-    const Window cover = XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w),
-                                       static_cast<unsigned>(h), 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
-    XMapRaised(d, cover);
-    XSync(d, False);
-    // Shown once its corner pixels read its colour on the root window.
-    for (int i = 0; i < 200; ++i) {
-        XImage* img = XGetImage(d, DefaultRootWindow(d), x + w / 2, y + h / 2, 1, 1, AllPlanes, ZPixmap);
-        const bool shown = img && (XGetPixel(img, 0, 0) & 0xFFFFFF) == kCover;
-        if (img) XDestroyImage(img);
-        if (shown) break;
-        QThread::msleep(10);
-    }
-    QThread::msleep(static_cast<unsigned long>(ms));
-    XUnmapWindow(d, cover);
-    XDestroyWindow(d, cover);
-    XSync(d, False);
-    XCloseDisplay(d);
-    return 0;
 }
 
 QImage Grab(QRect r) {
@@ -189,11 +158,8 @@ int Bar(int argc, char** argv, int x, int y, double wait) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "ping") == 0)
         return Ping(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
-    if (argc == 7 && std::strcmp(argv[1], "cover") == 0)
-        return Cover(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                     std::atoi(argv[6]));
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "bar") == 0)
         return Bar(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]), argc == 5 ? std::atof(argv[4]) : 2);
-    std::fprintf(stderr, "usage: zk_program_live ping WINDOW | cover X Y W H MS | bar X Y [SECONDS]\n");
+    std::fprintf(stderr, "usage: zk_program_live ping WINDOW | bar X Y [SECONDS]\n");
     return 2;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# live.sh ZERKANE LOOK BELLS LIVE SLOWFS FAILURES
+# live.sh ZERKANE LOOK BELLS LIVE COVER SLOWFS FAILURES
 #
 # The program while it overwrites, run by with_x11.sh (Xvfb, openbox), as whoever
 # runs the tests. Its file lies on a slow volume (SLOWFS, over FUSE: 8 MiB a second)
@@ -13,7 +13,7 @@
 #   manager's ping is answered within a second; a click on "A lire" does nothing,
 #   during the run or after it.
 set -uo pipefail
-zerkane=$1 look=$2 bells=$3 live=$4 slowfs=$5 failures=$6
+zerkane=$1 look=$2 bells=$3 live=$4 cover=$5 slowfs=$6 failures=$7
 
 . "$(dirname "$0")/scene.sh"
 
@@ -144,7 +144,7 @@ running || fail "the run was over before the bar was seen: the volume is too fas
 "$live" ping "$win" >/dev/null || fail "no answer to the window manager's ping during the run"
 running || fail "the run was over before the ping was answered: the volume is too fast"
 ok "the window manager's ping answered during the run"
-"$live" cover "$X" "$Y" "$WIDTH" "$HEIGHT" 300 || fail "cannot cover the window"
+"$cover" "$X" "$Y" "$WIDTH" "$HEIGHT" 300 || fail "cannot cover the window"
 running || fail "the run was over before the window was uncovered: the volume is too fast"
 ZK_LIVE_SAVE=$failures/bar.png "$live" bar "$X" "$Y" 1 ||
   fail "covered and uncovered during the run, the window did not repaint itself whole"
