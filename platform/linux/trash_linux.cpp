@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/statfs.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -15,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +24,8 @@
 #include "platform/linux/layout_linux.h"
 #include "platform/linux/owners_linux.h"
 #include "platform/linux/shell_linux.h"
+#include "platform/linux/sys_linux.h"
+#include "platform/common/mountinfo.h"
 
 namespace zk::linuxfs {
 
@@ -114,28 +115,22 @@ std::string HomeTrash() {
     return home + ".local/share/Trash";
 }
 
-std::string MountInfo() {
-    std::ifstream file("/proc/self/mountinfo");
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The mount that the file open as fd lies on: by its mount id where the system tells
 // it (btrfs lists another device number in the mount table than its files have),
-// else the first mount of its device.
+// else the first mount of its device. False without a mount table (no /proc).
 bool MountOf(int fd, dev_t dev, MountLine& mount) {
-    const std::string table = MountInfo();
+    LocalSys sys;
+    std::vector<MountLine> mounts;
+    if (!ReadMountTable(sys, mounts)) return false;
+    const MountLine* found = nullptr;
     struct statx sx {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 &&
-        (sx.stx_mask & STATX_MNT_ID)) {
-        const std::string id = std::to_string(sx.stx_mnt_id) + " ";
-        for (std::size_t at = 0; at < table.size();) {
-            const std::size_t end = std::min(table.find('\n', at), table.size());
-            const std::string_view line(table.data() + at, end - at);
-            if (line.starts_with(id)) return ParseMountLine(line, mount);
-            at = end + 1;
-        }
-    }
-    return FindMount(table, dev, mount);
+        (sx.stx_mask & STATX_MNT_ID))
+        found = MountWithId(mounts, static_cast<unsigned>(sx.stx_mnt_id));
+    if (!found) found = MountOfDevice(mounts, ::major(dev), ::minor(dev));
+    if (!found) return false;
+    mount = *found;
+    return true;
 }
 
 // The folder's place from its descriptor alone, for a system without /proc: ".."
