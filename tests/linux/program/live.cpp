@@ -2,6 +2,9 @@
 //   Sends the window manager's ping (_NET_WM_PING) to the client WINDOW as a window
 //   manager does, and waits one second for the answer the client owes on the root
 //   window. Exit 0 when it came, 1 when not.
+// zk_program_live close WINDOW
+//   Asks the client WINDOW to close (WM_DELETE_WINDOW), as a window manager does
+//   when its close button or Alt+F4 is used.
 // zk_program_live bar X Y [SECONDS]
 //   Tells whether the main window whose top-left corner is at X, Y shows a whole
 //   picture of itself: no pixel of zk_cover's colour anywhere on it, and the
@@ -89,6 +92,22 @@ int Ping(Window client) {
     return 1;
 }
 
+int Close(Window client) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = client;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, client, False, NoEventMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+
 QImage Grab(QRect r) {
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
@@ -158,8 +177,10 @@ int Bar(int argc, char** argv, int x, int y, double wait) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "ping") == 0)
         return Ping(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0)
+        return Close(static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "bar") == 0)
         return Bar(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]), argc == 5 ? std::atof(argv[4]) : 2);
-    std::fprintf(stderr, "usage: zk_program_live ping WINDOW | bar X Y [SECONDS]\n");
+    std::fprintf(stderr, "usage: zk_program_live ping WINDOW | close WINDOW | bar X Y [SECONDS]\n");
     return 2;
 }

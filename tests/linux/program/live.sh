@@ -10,8 +10,8 @@
 #   exits with 128 + the signal's number. Outside a run it ends at once.
 # - Covered by another window and uncovered during a run, the window shows itself
 #   whole again (no pixel of the cover, the bar as it is drawn in full); the window
-#   manager's ping is answered within a second; a click on "A lire" does nothing,
-#   during the run or after it.
+#   manager's ping is answered within a second; a click on "A lire" and the window
+#   manager's close do nothing, during the run or after it.
 set -uo pipefail
 zerkane=$1 look=$2 bells=$3 live=$4 cover=$5 slowfs=$6 failures=$7
 
@@ -162,6 +162,8 @@ others() {  # the program's shown windows besides the main one
 point 20 20
 point 90 47
 click
+# And the window manager's close: refused, the program stays.
+"$live" close "$win" || fail "cannot ask the window to close"
 "$live" ping "$win" >/dev/null || fail "no answer to the window manager's ping after a click"
 running || fail "the run was over before the click was seen: the volume is too fast"
 while [ -e "$desk/a1" ]; do
@@ -169,10 +171,14 @@ while [ -e "$desk/a1" ]; do
   [ -z "$(others)" ] || fail "a click during the run opened a window"
   sleep 0.05
 done
-label_reads "zk-window.bin a été vidé ; le système ne dit pas si l'ancien contenu a quitté le disque"
+done_text="zk-window.bin a été vidé ; le système ne dit pas si l'ancien contenu a quitté le disque"
+"$look" "$X" "$Y" Label1 --caption "$done_text" --save "$failures" >/dev/null || {
+  kill -0 "$pid" 2>/dev/null || fail "the program ended after the run: the close asked for during it was carried out"
+  fail "Label1 does not read: $done_text"
+}
 up "the run"
 [ -z "$(others)" ] || fail "a click during the run opened a window after it"
-ok "a click during the run did nothing"
+ok "a click and a close during the run did nothing"
 destroyed "the window's run"
 expect_bells 0 "the window's run"
 
