@@ -6,7 +6,10 @@
 #include <QPalette>
 #include <QString>
 #include <cmath>
+#include <cstdint>
 #include <string>
+
+#include "forms/gif.h"
 
 namespace zk::qtui {
 namespace {
@@ -28,6 +31,115 @@ QString FindArt(std::string_view name) {
 unsigned Le16(const QByteArray& d, int at) {
     return unsigned(static_cast<unsigned char>(d[at])) |
            unsigned(static_cast<unsigned char>(d[at + 1])) << 8;
+}
+
+std::uint32_t Le32(const QByteArray& d, qsizetype at) {
+    return std::uint32_t(Le16(d, int(at))) | std::uint32_t(Le16(d, int(at + 2))) << 16;
+}
+
+// An uncompressed DIB of 4, 8 or 24 bits at `at`: a BITMAPINFOHEADER, its palette,
+// the rows bottom-up, each padded to 4 bytes. An icon or cursor entry (`masked`)
+// has its height doubled and a 1-bit AND mask after the pixels, 1 = transparent.
+// Null for any other kind, which is left to Qt's readers.
+QImage FromDib(const QByteArray& d, qsizetype at, qsizetype pixelsAt, bool masked) {
+    if (at < 0 || d.size() - at < 40 || Le32(d, at) < 40) return {};
+    const qint32 width = qint32(Le32(d, at + 4));
+    const qint32 rawHeight = qint32(Le32(d, at + 8));
+    const unsigned bits = Le16(d, int(at + 14));
+    const std::uint32_t compression = Le32(d, at + 16);
+    const int height = masked ? rawHeight / 2 : rawHeight;
+    if (width <= 0 || width > 4096 || height <= 0 || height > 4096 || Le16(d, int(at + 12)) != 1 ||
+        compression != 0 || (bits != 4 && bits != 8 && bits != 24))
+        return {};
+    const qsizetype paletteAt = at + Le32(d, at);
+    const std::uint32_t used = Le32(d, at + 32);
+    const qsizetype colours = bits == 24 ? 0 : used ? qsizetype(used) : qsizetype(1) << bits;
+    if (colours > 256) return {};
+    if (pixelsAt < 0) pixelsAt = paletteAt + 4 * colours;
+    const qsizetype stride = (qsizetype(width) * bits + 31) / 32 * 4;
+    const qsizetype maskStride = (qsizetype(width) + 31) / 32 * 4;
+    const qsizetype maskAt = pixelsAt + stride * height;
+    if (paletteAt + 4 * colours > d.size() || maskAt > d.size() ||
+        (masked && maskAt + maskStride * height > d.size()))
+        return {};
+    const auto* u = reinterpret_cast<const unsigned char*>(d.constData());
+    QImage image(width, height, masked ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const qsizetype row = qsizetype(height - 1 - y);
+        const unsigned char* src = u + pixelsAt + row * stride;
+        const unsigned char* mask = u + maskAt + row * maskStride;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            QRgb rgb;
+            if (bits == 24) {
+                rgb = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+            } else {
+                const unsigned index = bits == 8 ? src[x] : (src[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
+                if (index >= colours) return {};
+                const unsigned char* c = u + paletteAt + 4 * qsizetype(index);
+                rgb = qRgb(c[2], c[1], c[0]);
+            }
+            if (masked && (mask[x / 8] >> (7 - x % 8) & 1)) rgb = 0;
+            out[x] = rgb;
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+QImage DecodeArt(const QByteArray& data, std::string_view extension) {
+    if (extension == "gif") {
+        GifPicture picture;
+        if (!DecodeGif(reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size()),
+                       picture))
+            return {};
+        QImage image(picture.width, picture.height, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const std::uint32_t* in = picture.pixels.data() + std::size_t(y) * std::size_t(picture.width);
+            for (int x = 0; x < picture.width; ++x) out[x] = 0xFF000000u | in[x];
+        }
+        return image;
+    }
+    if (extension == "bmp") {
+        // BITMAPFILEHEADER: "BM", ..., where the pixels begin.
+        if (data.size() < 14 || data[0] != 'B' || data[1] != 'M') return {};
+        return FromDib(data, 14, qsizetype(Le32(data, 10)), false);
+    }
+    if (extension == "cur") {
+        // The first entry of the ICONDIR, where its DIB lies.
+        QPoint hot;
+        if (!CursorHotSpot(data, hot)) return {};
+        return FromDib(data, qsizetype(Le32(data, 6 + 12)), -1, true);
+    }
+    return {};
+}
+
+QImage DecodeIconEntry(const QByteArray& data, int size) {
+    // ICONDIR (reserved, type 1 = icon, count), then 16 bytes an entry: its width
+    // (0 for 256), ..., where its DIB lies. PNG entries are left to Qt.
+    if (data.size() < 6 || Le16(data, 0) != 0 || Le16(data, 2) != 1) return {};
+    const int count = int(Le16(data, 4));
+    for (int i = 0; i < count && 6 + 16 * (i + 1) <= data.size(); ++i) {
+        const int at = 6 + 16 * i;
+        const int width = static_cast<unsigned char>(data[at]);
+        if ((width ? width : 256) != size) continue;
+        const QImage image = FromDib(data, qsizetype(Le32(data, at + 12)), -1, true);
+        if (image.width() == size && image.height() == size) return image;
+    }
+    return {};
+}
+
+namespace {
+
+// The artwork at start goes through DecodeArt: Qt's readers would load its image
+// plugins first, and scan for them.
+QImage ReadArt(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QString extension = path.section(QLatin1Char('.'), -1);
+    return DecodeArt(file.readAll(), extension.toStdString());
 }
 
 }  // namespace
@@ -62,13 +174,25 @@ QFont DesignFont(const FormDesign& form, const ControlDesign& c) {
 
 QPixmap Picture(std::string_view name) {
     const QString path = FindArt(name);
-    return path.isEmpty() ? QPixmap() : QPixmap(path);
+    if (path.isEmpty()) return QPixmap();
+    const QImage image = ReadArt(path);
+    return image.isNull() ? QPixmap(path) : QPixmap::fromImage(image);
 }
 
 QIcon WindowIcon(std::string_view name) {
-    // Qt's ICO reader leaves out the AND mask of 24-bit entries, so their transparent
-    // ground would turn black: the PNG copies of the same pictures keep it.
+    // The 16 and 32 entries of the icon file, masked as the PNG copies of the same
+    // pictures are; Qt's ICO reader would leave out the AND mask of these 24-bit
+    // entries (their ground turning black), and its readers load every image plugin.
     QIcon icon;
+    QFile ico(ArtPath(name, "ico"));
+    if (ico.open(QIODevice::ReadOnly)) {
+        const QByteArray data = ico.readAll();
+        for (int size : {16, 32}) {
+            const QImage image = DecodeIconEntry(data, size);
+            if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+        }
+    }
+    if (!icon.isNull()) return icon;
     for (const char* size : {"-16", "-32"}) {
         const QString png = ArtPath(std::string(name) + size, "png");
         if (QFile::exists(png)) icon.addFile(png);
@@ -88,15 +212,15 @@ bool CursorHotSpot(const QByteArray& data, QPoint& hotSpot) {
 }
 
 QCursor HandCursor() {
-    // Decoded once: every surface and list of both windows shows it, and each decoding
-    // goes through the image plugins. Never freed, as it may outlive the application's
-    // end in the tests.
+    // Decoded once: every surface and list of both windows shows it. Never freed, as it
+    // may outlive the application's end in the tests.
     static const QCursor* const hand = [] {
         QFile file(QStringLiteral(":/zk/art/hand.cur"));
         QPoint hot(0, 0);
         QByteArray data;
         if (file.open(QIODevice::ReadOnly)) data = file.readAll();
-        const QImage image = QImage::fromData(data, "CUR");
+        QImage image = DecodeArt(data, "cur");
+        if (image.isNull()) image = QImage::fromData(data, "CUR");
         if (image.isNull() || !CursorHotSpot(data, hot)) return new QCursor(Qt::PointingHandCursor);
         return new QCursor(QPixmap::fromImage(image), hot.x(), hot.y());
     }();

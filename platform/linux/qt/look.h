@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -40,6 +41,14 @@ QIcon WindowIcon(std::string_view name);
 // Made at the first call, after the application: the same cursor afterwards.
 QCursor HandCursor();
 QCursor DesignCursor(Cursor cursor);
+
+// A picture of the artwork decoded without Qt's image plugins: a GIF, an uncompressed
+// BMP, or the first image of a .cur file ("gif", "bmp", "cur"), as Qt's readers give
+// them; null for what it does not read.
+QImage DecodeArt(const QByteArray& data, std::string_view extension);
+// The entry of an .ico file of that size, when it is an uncompressed DIB of 4, 8 or 24
+// bits, its AND mask applied; null otherwise.
+QImage DecodeIconEntry(const QByteArray& data, int size);
 
 // The hot spot of the first image of a .cur file; false when data is no cursor.
 bool CursorHotSpot(const QByteArray& data, QPoint& hotSpot);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/win32/gui/gif.h"
+#include "forms/gif.h"
 #include "platform/win32/gui/resource_ids.h"
 
 namespace zk::win32 {
@@ -34,7 +34,7 @@ Bitmap LoadGifResource(HINSTANCE module, int id) {
     if (!found) return {};
     HGLOBAL loaded = LoadResource(module, found);
     const auto* data = static_cast<const unsigned char*>(LockResource(loaded));
-    Picture picture;
+    GifPicture picture;
     if (!data || !DecodeGif(data, SizeofResource(module, found), picture)) return {};
 
     BITMAPINFO info{};

@@ -2,6 +2,7 @@
 // folder tree, every event written down by a recorder instead of the handlers.
 
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -750,6 +751,49 @@ private slots:
         ico[2] = 1;  // an icon file has no hot spot
         QVERIFY(!CursorHotSpot(ico, hot));
         QVERIFY(!CursorHotSpot(cur.left(10), hot));
+    }
+
+    // The artwork is decoded without Qt's image plugins: the same pixels as Qt's own
+    // readers give, transparency included, and nothing from a file cut short.
+    void artDecodedAsQtReadsIt_data() {
+        QTest::addColumn<QString>("file");
+        for (const char* f : {"background.gif", "hand.cur", "quit_rest.bmp", "quit_hover.bmp", "destroy_rest.bmp",
+                              "destroy_hover.bmp", "about_rest.bmp", "about_hover.bmp"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void artDecodedAsQtReadsIt() {
+        QFETCH(QString, file);
+        QFile f(QStringLiteral(":/zk/art/") + file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        const QByteArray suffix = file.section(QLatin1Char('.'), -1).toLatin1();
+        const QImage ours = DecodeArt(data, suffix.toStdString());
+        const QImage theirs = QImage::fromData(data, suffix.toUpper().constData());
+        QVERIFY(!ours.isNull());
+        QVERIFY(!theirs.isNull());
+        QCOMPARE(ours.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 theirs.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QVERIFY(DecodeArt(data.left(data.size() / 2), suffix.toStdString()).isNull());
+        QVERIFY(DecodeArt(data.left(20), suffix.toStdString()).isNull());
+    }
+    // The window icon's entries, masked, are the pictures of their PNG copies.
+    void windowIconEntriesAreTheirPngCopies() {
+        QFile f(QStringLiteral(":/zk/art/shredder.ico"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray ico = f.readAll();
+        for (int size : {16, 32}) {
+            const QImage png(QStringLiteral(":/zk/art/shredder-%1.png").arg(size));
+            const QImage entry = DecodeIconEntry(ico, size);
+            QVERIFY(!png.isNull());
+            QCOMPARE(entry.size(), QSize(size, size));
+            QCOMPARE(entry.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     png.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        QVERIFY(DecodeIconEntry(ico, 20).isNull());
+        // The directory and the first header, not its pixels.
+        QVERIFY(DecodeIconEntry(ico.left(6 + 16 * 5 + 40), 32).isNull());
+        const QIcon icon = WindowIcon("shredder");
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
     }
 };
 

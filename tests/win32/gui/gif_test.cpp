@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/gui/gif.h"
+#include "forms/gif.h"
 
 namespace zk::win32 {
 namespace {
@@ -79,7 +79,7 @@ protected:
 };
 
 TEST_P(Gif, DecodesToThePixelsItWasDrawnWith) {
-    Picture p;
+    GifPicture p;
     ASSERT_TRUE(DecodeGif(gif_.data(), gif_.size(), p));
     ASSERT_EQ(p.width, drawn_.width);
     ASSERT_EQ(p.height, drawn_.height);
@@ -101,7 +101,7 @@ TEST_P(Gif, DataCutShortIsRefused) {
     const std::size_t palette = 3 * drawn_.palette.size();
     for (std::size_t keep : {std::size_t{0}, std::size_t{5}, std::size_t{12}, 13 + palette + 4,
                              13 + palette + 12, gif_.size() / 2, gif_.size() - 3}) {
-        Picture p;
+        GifPicture p;
         EXPECT_FALSE(DecodeGif(gif_.data(), keep, p)) << "cut to " << keep << " bytes";
     }
 }
@@ -109,7 +109,7 @@ TEST_P(Gif, DataCutShortIsRefused) {
 TEST_P(Gif, OtherDataIsRefused) {
     std::vector<unsigned char> other = gif_;
     other[2] = 'X';  // not "GIF"
-    Picture p;
+    GifPicture p;
     EXPECT_FALSE(DecodeGif(other.data(), other.size(), p));
 }
 

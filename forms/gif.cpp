@@ -1,9 +1,9 @@
-#include "platform/win32/gui/gif.h"
+#include "forms/gif.h"
 
 #include <array>
 #include <cstring>
 
-namespace zk::win32 {
+namespace zk {
 namespace {
 
 class Reader {
@@ -60,24 +60,30 @@ bool ReadPalette(Reader& r, unsigned flags, Palette& pal) {
     return true;
 }
 
-// Variable-length LZW of the image data into palette indices.
+// Variable-length LZW of the image data into palette indices. Each string is written
+// straight into place, from its last byte back, as its length is known: this runs for
+// every pixel of the window's background at start.
 bool Lzw(const std::vector<unsigned char>& in, unsigned minSize, std::size_t count,
          std::vector<unsigned char>& out) {
     if (minSize < 2 || minSize > 11) return false;
     const unsigned clear = 1u << minSize, end = clear + 1;
-    std::array<std::uint16_t, 4096> prefix{};
+    std::array<std::uint16_t, 4096> prefix{}, length{};
     std::array<unsigned char, 4096> suffix{}, first{};
-    std::array<unsigned char, 4097> stack{};
-    for (unsigned i = 0; i < clear; ++i) suffix[i] = first[i] = static_cast<unsigned char>(i);
+    for (unsigned i = 0; i < clear; ++i) {
+        suffix[i] = first[i] = static_cast<unsigned char>(i);
+        length[i] = 1;
+    }
 
     unsigned size = minSize + 1, next = clear + 2;
     int previous = -1;
     std::uint32_t bits = 0;
     unsigned held = 0;
-    std::size_t pos = 0;
-    out.clear();
-    out.reserve(count);
-    while (out.size() < count) {
+    std::size_t pos = 0, n = 0;
+    // Room for one string (4096 bytes at most) past the end: a last string that runs
+    // over is cut to the picture.
+    out.assign(count + 4096, 0);
+    unsigned char* const o = out.data();
+    while (n < count) {
         while (held < size) {
             if (pos >= in.size()) return false;
             bits |= std::uint32_t{in[pos++]} << held;
@@ -95,37 +101,46 @@ bool Lzw(const std::vector<unsigned char>& in, unsigned minSize, std::size_t cou
         if (code == end) break;
         if (previous < 0) {
             if (code >= clear) return false;
-            out.push_back(static_cast<unsigned char>(code));
+            o[n++] = static_cast<unsigned char>(code);
             previous = static_cast<int>(code);
             continue;
         }
-        unsigned c = code, depth = 0;
         if (code > next) return false;
+        unsigned c = code;
+        std::size_t len = length[code];
+        unsigned char* at;
         if (code == next) {  // the code being defined: previous string and its own first byte
-            stack[depth++] = first[previous];
+            len = std::size_t{length[previous]} + 1;
+            at = o + n + len - 1;
+            *at-- = first[previous];
             c = static_cast<unsigned>(previous);
+        } else {
+            at = o + n + len - 1;
         }
         while (c >= clear) {
-            stack[depth++] = suffix[c];
+            *at-- = suffix[c];
             c = prefix[c];
         }
-        stack[depth++] = static_cast<unsigned char>(c);
-        while (depth > 0 && out.size() < count) out.push_back(stack[--depth]);
+        *at = static_cast<unsigned char>(c);
+        n += len;
         if (next < 4096) {
             prefix[next] = static_cast<std::uint16_t>(previous);
             suffix[next] = static_cast<unsigned char>(c);
             first[next] = first[previous];
+            length[next] = static_cast<std::uint16_t>(length[previous] + 1);
             ++next;
             if (next == (1u << size) && size < 12) ++size;
         }
         previous = static_cast<int>(code);
     }
-    return out.size() == count;
+    if (n < count) return false;
+    out.resize(count);
+    return true;
 }
 
 }  // namespace
 
-bool DecodeGif(const unsigned char* data, std::size_t size, Picture& out) {
+bool DecodeGif(const unsigned char* data, std::size_t size, GifPicture& out) {
     if (size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
         return false;
     Reader r(data, size);
@@ -177,4 +192,4 @@ bool DecodeGif(const unsigned char* data, std::size_t size, Picture& out) {
     }
 }
 
-}  // namespace zk::win32
+}  // namespace zk
