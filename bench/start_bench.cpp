@@ -1,7 +1,8 @@
 // How long the program takes to start in a folder of many files, or of many
 // subfolders, until its window is mapped and both lists are filled, beside `ls -1`
 // of the same folder; and how much resident memory each listed file adds. Each start is a process of its own,
-// built as the zerkane program builds itself, that ends as soon as it is shown.
+// built as the zerkane program builds itself, that ends as soon as it is shown; each
+// starts after a pause, on a display done with the start before it.
 //
 //   zk_start_bench WORKDIR                    folders of 10,000, 100,000 and
 //                                             1,000,000 files and one of 100,000
@@ -50,6 +51,7 @@ namespace {
 using namespace zk::bench;
 
 constexpr int kRuns = 7;
+constexpr useconds_t kSettleUs = 100000;
 
 std::int64_t MonotonicNs() {
     timespec t{};
@@ -201,6 +203,11 @@ int main(int argc, char** argv) {
         kinds.push_back([&c] {
             std::string out;
             int rc = 0;
+            // The display settles first: the X server is still busy with the last
+            // client's end for some 15 ms, and a start made meanwhile waits in its
+            // QApplication for it. Without the pause each case would pay for
+            // whatever ran before it (start_10k always follows start_empty).
+            ::usleep(kSettleUs);
             const std::string t0 = std::to_string(MonotonicNs());
             const std::vector<std::string> args =
                 c.rows == -2 ? std::vector<std::string>{Self(), "--loaded", t0}
