@@ -83,10 +83,6 @@ int Minimal(const std::string& path) {
 // the run's end, beside the program's.
 class TimedShell final : public zk::Shell {
 public:
-    // Unwrapping: the folder may come behind the timing decorator.
-    explicit TimedShell(bool unwrap = false)
-        : shell_(unwrap ? std::make_unique<zk::fake::UnwrappingShell>(zk::MakeSystemShell())
-                        : zk::MakeSystemShell()) {}
     zk::Outcome DeleteToRecycleBin(zk::Folder& folder, const std::string& name, const zk::FileId& id,
                                    zk::Disposal& disposal) override {
         const double start = Now();
@@ -99,7 +95,7 @@ public:
     double recycleMs = 0;
 
 private:
-    std::unique_ptr<zk::Shell> shell_;
+    std::unique_ptr<zk::Shell> shell_ = zk::MakeSystemShell();
 };
 
 // Where the engine's time goes: each service call's time, summed by kind.
@@ -188,7 +184,7 @@ int Engine(const std::string& path, bool steps = false) {
     Steps took;
     std::unique_ptr<zk::Files> files =
         steps ? std::unique_ptr<zk::Files>(std::make_unique<TimedFiles>(took)) : zk::MakeSystemFiles();
-    TimedShell shell(steps);
+    TimedShell shell;
     zk::Module1 m{zk::EngineWindow{app, list, progress, label}, *files, shell};
     list.selected = m.state.SelectedFileName = name;
     m.Choose(folder, name);

@@ -97,6 +97,13 @@ public:
     virtual Outcome Close() = 0;
 };
 
+// Where a file handed to the Recycle Bin went.
+enum class Disposal : unsigned char {
+    Recycled,        // the Recycle Bin (the desktop Trash) holds it
+    DeletedForGood,  // the volume has no Recycle Bin and none can be made: the file was deleted
+    TrashRefused,    // the volume's Trash was another user's or a link: the file was deleted
+};
+
 // A folder held open from the moment the user chose a file in it. Every operation
 // takes a name inside it (no separator) and the identity the name must still have;
 // a name that now holds anything else gives Fault::Changed and nothing is done.
@@ -124,6 +131,11 @@ public:
     // Opens for writing without truncating and without following links.
     virtual Outcome OpenForOverwrite(const std::string& name, const FileId& id,
                                      std::unique_ptr<OpenFile>& file) = 0;
+    // Sends `name` to the Recycle Bin (the desktop Trash), undo allowed, no question.
+    // Where the volume has none, the file is deleted for good, as the shell does;
+    // `disposal` tells which.
+    virtual Outcome MoveToRecycleBin(const std::string& name, const FileId& id,
+                                     Disposal& disposal) = 0;
 };
 
 class Files {

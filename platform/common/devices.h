@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/sys_reader.h"
+
 namespace zk {
 
 // One layer below a volume that decides where its blocks end up.
@@ -16,15 +18,6 @@ struct DeviceLayer {
     // Otherwise a device-mapper mapping that keeps or moves old blocks, or cannot be
     // told: "dm-snapshot", "dm-thin", "dm-cache", "device-mapper".
     std::string mapper;
-};
-
-class SysReader {
-public:
-    virtual ~SysReader() = default;
-    // The whole file at `path` (under /sys); false when it cannot be read.
-    virtual bool Read(const std::string& path, std::string& text) = 0;
-    // The names in the folder at `path`; empty when it cannot be read.
-    virtual std::vector<std::string> List(const std::string& path) = 0;
 };
 
 // The layers under the block device major:minor, top down. Linear and crypt

@@ -92,6 +92,20 @@ std::vector<MountLine> ParseMountTable(std::string_view text) {
     return mounts;
 }
 
+bool ReadMountTable(SysReader& sys, std::vector<MountLine>& mounts, const std::string& path) {
+    mounts.clear();
+    std::string text;
+    if (!sys.Read(path, text)) return false;
+    mounts = ParseMountTable(text);
+    return true;
+}
+
+const MountLine* MountOfDevice(const std::vector<MountLine>& mounts, unsigned major, unsigned minor) {
+    for (const MountLine& m : mounts)
+        if (m.major == major && m.minor == minor) return &m;
+    return nullptr;
+}
+
 const MountLine* MountHolding(const std::vector<MountLine>& mounts, std::string_view path) {
     const MountLine* best = nullptr;
     for (const MountLine& m : mounts) {

@@ -1,11 +1,13 @@
 #pragma once
-// The mount table as Linux's /proc/self/mountinfo gives it. Plain text in, plain data
-// out: the Linux services read their own table with it, and the Windows build under
-// Wine its host's.
+// The mount table as Linux's /proc/self/mountinfo gives it, and its one reader: the
+// Linux services read their own table with it, and the Windows build under Wine its
+// host's.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/common/sys_reader.h"
 
 namespace zk {
 
@@ -27,6 +29,17 @@ bool ParseMountLine(std::string_view line, MountLine& mount);
 
 // Every well-formed line of a whole table, in its order.
 std::vector<MountLine> ParseMountTable(std::string_view text);
+
+// This process's own table.
+inline constexpr const char* kOwnMountTable = "/proc/self/mountinfo";
+
+// The table at `path` as `sys` reads it: every well-formed line, in its order. False,
+// and no lines, where it cannot be read (a system without /proc).
+bool ReadMountTable(SysReader& sys, std::vector<MountLine>& mounts,
+                    const std::string& path = kOwnMountTable);
+
+// The first mount of the device major:minor; null when the table has none.
+const MountLine* MountOfDevice(const std::vector<MountLine>& mounts, unsigned major, unsigned minor);
 
 // The mount that holds `path` (absolute, as the host spells it): the longest mount
 // point that is the path or one of its parents; the later one when a point was

@@ -182,28 +182,21 @@ FileId FolderIdentity(const struct stat& st) {
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-LinuxFolder::LinuxFolder(int dir, std::string path) : dir_(dir), path_(std::move(path)) {}
+LinuxFolder::LinuxFolder(Fd dir, std::string path) : dir_(std::move(dir)), path_(std::move(path)) {}
 
-LinuxFolder::~LinuxFolder() {
-    if (dir_ >= 0) ::close(dir_);
-}
-
-Outcome LinuxFolder::Held(const std::string& name, const FileId& id, int& fd, struct stat& st) const {
-    fd = -1;
+Outcome LinuxFolder::Held(const std::string& name, const FileId& id, Fd& held, struct stat& st) const {
+    held.Reset();
     if (Outcome o = CheckName(name); !o) return o;
-    const int where = ::openat(dir_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (where < 0) return ErrnoFault(errno);
-    if (Outcome o = Check(where, &id, st); !o) {
-        ::close(where);
-        return o;
-    }
-    fd = where;
+    Fd where(::openat(dir_.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!where) return ErrnoFault(errno);
+    if (Outcome o = Check(where.get(), &id, st); !o) return o;
+    held = std::move(where);
     return Outcome::Ok();
 }
 
 Outcome LinuxFolder::Identity(FileId& id) const {
     struct stat st {};
-    if (::fstat(dir_, &st) != 0) return ErrnoFault(errno);
+    if (::fstat(dir_.get(), &st) != 0) return ErrnoFault(errno);
     id = FolderIdentity(st);
     return Outcome::Ok();
 }
@@ -212,19 +205,18 @@ Outcome LinuxFolder::Inspect(const std::string& name, FileFacts& facts) {
     if (Outcome o = CheckName(name); !o) return o;
     bool regular = false;
     FileFacts seen;
-    if (Outcome o = FileIdentity(dir_, name.c_str(), 0, seen.id, &seen.links, &regular); !o) return o;
+    if (Outcome o = FileIdentity(dir_.get(), name.c_str(), 0, seen.id, &seen.links, &regular); !o) return o;
     if (!regular) return Fail(Fault::NotRegular);
-    seen.layer = linuxfs::LayerOf(dir_, name);
+    seen.layer = linuxfs::LayerOf(dir_.get(), name);
     facts = seen;
     return Outcome::Ok();
 }
 
 Outcome LinuxFolder::SetMode(const std::string& name, const FileId& id, mode_t (*next)(mode_t, mode_t),
                              mode_t arg, std::uint32_t& previous) {
-    int raw = -1;
+    Fd where;
     struct stat st {};
-    if (Outcome o = Held(name, id, raw, st); !o) return o;
-    Fd where(raw);
+    if (Outcome o = Held(name, id, where, st); !o) return o;
     previous = static_cast<std::uint32_t>(st.st_mode & 07777);
     const mode_t mode = next(st.st_mode & 07777, arg);
     if (mode == (st.st_mode & 07777)) return Outcome::Ok();
@@ -235,7 +227,7 @@ Outcome LinuxFolder::SetMode(const std::string& name, const FileId& id, mode_t (
     if (e == ENOENT) {
         // No /proc. A read-only open of the name, checked to be the same file,
         // still never follows a link.
-        Fd fd(::openat(dir_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        Fd fd(::openat(dir_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!fd) return ErrnoFault(errno);
         struct stat now {};
         if (Outcome o = Check(fd.get(), &id, now); !o) return o;
@@ -262,7 +254,7 @@ Outcome LinuxFolder::RestoreAttributes(const std::string& name, const FileId& id
 
 Outcome LinuxFolder::Sync() {
     // An O_PATH descriptor cannot be synced; the folder opened through it can.
-    Fd fd(::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(::openat(dir_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return ErrnoFault(errno);
     // Some file systems cannot sync a folder; their names are as durable as they get.
     if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
@@ -325,30 +317,29 @@ std::string Blank(const std::string& from, const std::string& to) {
 
 Outcome LinuxFolder::RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) {
     if (Outcome o = CheckName(to); !o) return o;
-    int raw = -1;
+    Fd held;
     struct stat st {};
-    if (Outcome o = Held(from, id, raw, st); !o) return o;
-    Fd held(raw);
+    if (Outcome o = Held(from, id, held, st); !o) return o;
     if (g_betweenLookAndMove) g_betweenLookAndMove(from);
     // Where the entry is rewritten in place, a blank name of the same length first
     // leaves nothing of the old one in it. A blank that is taken is simply skipped.
-    const std::string blank = linuxfs::RewritesNamesInPlace(dir_) ? Blank(from, to) : "";
+    const std::string blank = linuxfs::RewritesNamesInPlace(dir_.get()) ? Blank(from, to) : "";
     std::string through = from;
     FileId now;
-    if (!blank.empty() && MoveNoReplace(dir_, from, dir_, blank)) {
+    if (!blank.empty() && MoveNoReplace(dir_.get(), from, dir_.get(), blank)) {
         through = blank;
-        if (!FileIdentity(dir_, blank.c_str(), 0, now) || !(now == id)) {
-            (void)MoveNoReplace(dir_, blank, dir_, from);
+        if (!FileIdentity(dir_.get(), blank.c_str(), 0, now) || !(now == id)) {
+            (void)MoveNoReplace(dir_.get(), blank, dir_.get(), from);
             return Fail(Fault::Changed);
         }
     }
-    if (Outcome o = MoveNoReplace(dir_, through, dir_, to); !o) {
-        if (through != from) (void)MoveNoReplace(dir_, through, dir_, from);
+    if (Outcome o = MoveNoReplace(dir_.get(), through, dir_.get(), to); !o) {
+        if (through != from) (void)MoveNoReplace(dir_.get(), through, dir_.get(), from);
         return o;
     }
     // Swapped between the look and the move: put back what was moved, untouched.
-    if (!FileIdentity(dir_, to.c_str(), 0, now) || !(now == id)) {
-        (void)MoveNoReplace(dir_, to, dir_, from);
+    if (!FileIdentity(dir_.get(), to.c_str(), 0, now) || !(now == id)) {
+        (void)MoveNoReplace(dir_.get(), to, dir_.get(), from);
         return Fail(Fault::Changed);
     }
     // The name has changed whatever the disk keeps of it.
@@ -363,10 +354,9 @@ Outcome LinuxFolder::OpenForOverwrite(const std::string& name, const FileId& id,
     constexpr int kWrite = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
     // Look before opening: a device node must not even be opened for writing.
-    int raw = -1;
+    Fd where;
     struct stat st {};
-    if (Outcome o = Held(name, id, raw, st); !o) return o;
-    Fd where(raw);
+    if (Outcome o = Held(name, id, where, st); !o) return o;
 
     // Reopening the held file through /proc reaches that same inode, whatever the
     // name points at by now. (That entry is a link of the kernel's own, so it is
@@ -374,7 +364,7 @@ Outcome LinuxFolder::OpenForOverwrite(const std::string& name, const FileId& id,
     Fd fd(::open(ProcPath(where.get()).c_str(), kWrite));
     if (!fd) {
         if (errno != ENOENT) return ErrnoFault(errno);
-        fd = Fd(::openat(dir_, name.c_str(), kWrite | O_NOFOLLOW));  // no /proc: the name once more
+        fd = Fd(::openat(dir_.get(), name.c_str(), kWrite | O_NOFOLLOW));  // no /proc: the name once more
         if (!fd) return ErrnoFault(errno);
     }
     if (Outcome o = Check(fd.get(), &id, st); !o) return o;
@@ -387,9 +377,9 @@ Outcome LinuxFolder::OpenForOverwrite(const std::string& name, const FileId& id,
 
 Outcome LinuxFiles::OpenFolder(const std::string& path, std::unique_ptr<Folder>& folder) {
     if (!Expressible(path)) return BadPath(path);
-    const int dir = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return ErrnoFault(errno == ENOTDIR ? ENOENT : errno);
-    folder = std::make_unique<LinuxFolder>(dir, path);
+    Fd dir(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) return ErrnoFault(errno == ENOTDIR ? ENOENT : errno);
+    folder = std::make_unique<LinuxFolder>(std::move(dir), path);
     return Outcome::Ok();
 }
 

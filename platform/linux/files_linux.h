@@ -11,16 +11,14 @@
 
 #include "platform/files.h"
 #include "platform/linux/errno_linux.h"
+#include "platform/linux/owners_linux.h"
 
 namespace zk::linuxfs {
 
 class LinuxFolder final : public Folder {
 public:
-    // Takes ownership of dir, an O_PATH descriptor of the folder.
-    LinuxFolder(int dir, std::string path);
-    ~LinuxFolder() override;
-    LinuxFolder(const LinuxFolder&) = delete;
-    LinuxFolder& operator=(const LinuxFolder&) = delete;
+    // Holds dir, an O_PATH descriptor of the folder.
+    LinuxFolder(Fd dir, std::string path);
 
     const std::string& Path() const override { return path_; }
     Outcome Identity(FileId& id) const override;
@@ -31,17 +29,20 @@ public:
     Outcome RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) override;
     Outcome OpenForOverwrite(const std::string& name, const FileId& id,
                              std::unique_ptr<OpenFile>& file) override;
+    // The freedesktop.org Trash, worked inside this folder (trash_linux.cpp).
+    Outcome MoveToRecycleBin(const std::string& name, const FileId& id, Disposal& disposal) override;
 
-    int Descriptor() const { return dir_; }
+private:
     // Makes the folder's names durable.
     Outcome Sync();
     // An O_PATH descriptor of `name`, checked to be the regular file `id`.
-    Outcome Held(const std::string& name, const FileId& id, int& fd, struct stat& st) const;
-
-private:
+    Outcome Held(const std::string& name, const FileId& id, Fd& held, struct stat& st) const;
+    // The folder's path as the system knows it now: never the listed path when that
+    // may name another folder by now.
+    Outcome WhereIs(std::string& path) const;
     Outcome SetMode(const std::string& name, const FileId& id, mode_t (*next)(mode_t, mode_t),
                     mode_t arg, std::uint32_t& previous);
-    int dir_;
+    Fd dir_;
     std::string path_;
 };
 

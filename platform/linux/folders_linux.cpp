@@ -10,16 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "platform/linux/errno_linux.h"
 #include "platform/linux/files_linux.h"
 #include "platform/linux/owners_linux.h"
-#include "platform/common/mountinfo.h"
+#include "platform/linux/sys_linux.h"
 #include "platform/system.h"
 
 namespace zk {
@@ -137,14 +135,7 @@ std::string ValidUtf8(std::string_view bytes) {
     return out;
 }
 
-std::vector<Mount> ParseMountInfo(std::string_view text) {
-    std::vector<Mount> mounts;
-    for (MountLine& m : ParseMountTable(text))
-        mounts.push_back({std::move(m.point), std::move(m.type), std::move(m.source)});
-    return mounts;
-}
-
-bool UserVolume(const Mount& m) {
+bool UserVolume(const MountLine& m) {
     if (m.point == "/") return true;
     static constexpr std::string_view kSystemFolders[] = {"/proc", "/sys", "/dev", "/snap",
                                                           "/boot", "/efi", "/var/lib/docker",
@@ -209,12 +200,13 @@ Outcome LinuxFolders::Read(const std::string& folder, std::vector<FolderEntry>& 
 }
 
 std::vector<Volume> LinuxFolders::Volumes() {
-    std::ifstream file("/proc/self/mountinfo");
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    LocalSys sys;
+    std::vector<MountLine> mounts;
+    (void)ReadMountTable(sys, mounts);
 
     // A later mount on the same folder hides the earlier one.
-    std::map<std::string, Mount> byPoint;
-    for (Mount& m : ParseMountInfo(text))
+    std::map<std::string, MountLine> byPoint;
+    for (MountLine& m : mounts)
         if (UserVolume(m)) byPoint[m.point] = std::move(m);
 
     const auto labels = Labels();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/mountinfo.h"
 #include "platform/folders.h"
 
 namespace zk::linuxfs {
@@ -19,18 +20,10 @@ public:
     std::string DisplayName(const std::string& name) const override;
 };
 
-// One line of /proc/self/mountinfo, its escapes (\040 and the like) undone.
-struct Mount {
-    std::string point;
-    std::string type;
-    std::string source;
-};
-std::vector<Mount> ParseMountInfo(std::string_view text);
-
 // A file system a user would pick in the drive list: "/", and real disks, network
 // shares and removable media; not the kernel's own file systems, the snap images,
 // the container layers or the runtime folders under /run.
-bool UserVolume(const Mount& mount);
+bool UserVolume(const MountLine& mount);
 
 // Bytes as valid UTF-8: what is not UTF-8 becomes U+FFFD.
 std::string ValidUtf8(std::string_view bytes);

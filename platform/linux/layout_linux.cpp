@@ -21,6 +21,8 @@
 #include "platform/common/devices.h"
 #include "platform/common/struct_buffer.h"
 #include "platform/linux/files_linux.h"
+#include "platform/linux/owners_linux.h"
+#include "platform/linux/sys_linux.h"
 
 namespace zk::linuxfs {
 
@@ -151,22 +153,6 @@ Outcome ReadExtents(int fd, Layout& layout) {
     }
 }
 
-bool ReadAll(const char* path, std::string& text) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ::close(fd);
-            return got == 0;
-        }
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-}
-
-
 constexpr std::uint32_t kOverlayMagic = 0x794C7630u;
 
 std::string LinkOf(int fd) {
@@ -217,27 +203,8 @@ Layer OverlayLayer(const std::string& path, const struct stat& st, const MountLi
 }
 
 const MountLine* MountOf(const std::vector<MountLine>& mounts, dev_t device) {
-    for (const MountLine& m : mounts)
-        if (m.major == ::major(device) && m.minor == ::minor(device)) return &m;
-    return nullptr;
+    return MountOfDevice(mounts, ::major(device), ::minor(device));
 }
-
-class LocalSys final : public SysReader {
-public:
-    bool Read(const std::string& path, std::string& text) override {
-        text.clear();
-        return ReadAll(path.c_str(), text);
-    }
-    std::vector<std::string> List(const std::string& path) override {
-        std::vector<std::string> names;
-        DIR* dir = ::opendir(path.c_str());
-        if (!dir) return names;
-        while (const dirent* e = ::readdir(dir))
-            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-        ::closedir(dir);
-        return names;
-    }
-};
 
 // ntfs-3g answers for every file with its NTFS attributes, big-endian.
 constexpr std::uint32_t kNtfsSparse = 0x200, kNtfsCompressed = 0x800, kNtfsEncrypted = 0x4000;
@@ -255,16 +222,15 @@ bool RefineFuse(int fd, const MountLine* mount, Layout& layout) {
         return (a & kNtfsSparse) != 0;
     }
     if (layout.kind != "fuseblk" || !mount) return false;
-    const int dev = ::open(mount->source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (dev < 0) return false;
+    const Fd dev(::open(mount->source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!dev) return false;
     char boot[11] = {};
     struct stat st;
-    if (::fstat(dev, &st) == 0 && S_ISBLK(st.st_mode) && ::major(st.st_rdev) == mount->major &&
+    if (::fstat(dev.get(), &st) == 0 && S_ISBLK(st.st_mode) && ::major(st.st_rdev) == mount->major &&
         ::minor(st.st_rdev) == mount->minor &&
-        ::pread(dev, boot, sizeof boot, 0) == static_cast<ssize_t>(sizeof boot) &&
+        ::pread(dev.get(), boot, sizeof boot, 0) == static_cast<ssize_t>(sizeof boot) &&
         std::memcmp(boot + 3, "EXFAT   ", 8) == 0)
         layout.kind = "exfat";
-    ::close(dev);
     return false;
 }
 
@@ -305,8 +271,8 @@ void ReadBelow(dev_t device, const std::vector<MountLine>& mounts, Layout& layou
         if (!d.mapper.empty()) {
             below.kind = d.mapper;
         } else {
-            const int fd = ::open(d.backingFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-            if (fd >= 0 && depth < 4 && ReadLayoutAt(fd, below, depth + 1)) {
+            const Fd fd(::open(d.backingFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+            if (fd && depth < 4 && ReadLayoutAt(fd.get(), below, depth + 1)) {
                 if (layout.known) {
                     Crop(layout, d.offset, below);
                 } else {
@@ -319,24 +285,12 @@ void ReadBelow(dev_t device, const std::vector<MountLine>& mounts, Layout& layou
                 below.kind = m->type;
                 below.dataJournal = HasOption(*m, "data=journal");
             }
-            if (fd >= 0) ::close(fd);
         }
         layout.below.push_back(std::move(below));
     }
 }
 
 }  // namespace
-
-bool FindMount(std::string_view mountinfo, dev_t device, MountLine& mount) {
-    const unsigned major = ::major(device), minor = ::minor(device);
-    for (MountLine& m : ParseMountTable(mountinfo)) {
-        if (m.major == major && m.minor == minor) {
-            mount = std::move(m);
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string KindName(unsigned long magic, std::string_view mountType) {
     const auto number = static_cast<std::uint32_t>(magic);
@@ -361,9 +315,9 @@ Outcome ReadLayoutAt(int fd, Layout& layout, int depth) {
     if (::fstatfs(fd, &fs) != 0) return ErrnoFault(errno);
     // A btrfs subvolume has a device number of its own that no mount line shows;
     // then the kind comes from f_type alone and there are no mount options to read.
-    std::string mountinfo;
+    LocalSys sys;
     std::vector<MountLine> mounts;
-    if (ReadAll("/proc/self/mountinfo", mountinfo)) mounts = ParseMountTable(mountinfo);
+    (void)ReadMountTable(sys, mounts);
     const MountLine* mount = MountOf(mounts, st.st_dev);
     dev_t device = st.st_dev;
     // An overlay's file in its upper layer is that layer's file: its extents come
@@ -431,9 +385,9 @@ Layer LayerOf(int dir, const std::string& name) {
     struct stat folder, file;
     if (::fstat(dir, &folder) != 0 || ::fstatat(dir, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0)
         return Layer::Uncertain;
-    std::string mountinfo;
-    if (!ReadAll("/proc/self/mountinfo", mountinfo)) return Layer::Uncertain;
-    const std::vector<MountLine> mounts = ParseMountTable(mountinfo);
+    LocalSys sys;
+    std::vector<MountLine> mounts;
+    if (!ReadMountTable(sys, mounts)) return Layer::Uncertain;
     const MountLine* m = MountOf(mounts, folder.st_dev);
     const std::string path = LinkOf(dir);
     if (!m || path.empty()) return Layer::Uncertain;

@@ -30,9 +30,6 @@ Layer LayerOf(int dir, const std::string& name);
 // (Not fuse2fs nor exFAT through FUSE: they write the new entry beside the old.)
 bool RewritesNamesInPlace(int dir);
 
-// The first mount of the device major:minor in a whole mountinfo text; false if none.
-bool FindMount(std::string_view mountinfo, dev_t device, MountLine& mount);
-
 // The file system's name from fstatfs's f_type, refined by the mount table's type
 // (`mountType`, empty when the device is not found there) where one magic number
 // stands for several: ext2/ext3/ext4, fuse.X, cifs/smb3.

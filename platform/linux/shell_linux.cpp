@@ -36,6 +36,11 @@ private:
 
 }  // namespace
 
+Outcome LinuxShell::DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
+                                       Disposal& disposal) {
+    return folder.MoveToRecycleBin(name, id, disposal);
+}
+
 Outcome LinuxShell::OpenWebAddress(const std::string& address) {
     if (address.find('\0') != std::string::npos) return Fail(Fault::BadName, EINVAL);
 

@@ -1,6 +1,6 @@
 #pragma once
-// The freedesktop.org Trash, worked inside the held folder, and the desktop's URL
-// opener.
+// The desktop's URL opener; the freedesktop.org Trash is the held folder's own step
+// (LinuxFolder::MoveToRecycleBin).
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/statfs.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -15,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +24,8 @@
 #include "platform/linux/layout_linux.h"
 #include "platform/linux/owners_linux.h"
 #include "platform/linux/shell_linux.h"
+#include "platform/linux/sys_linux.h"
+#include "platform/common/mountinfo.h"
 
 namespace zk::linuxfs {
 
@@ -114,28 +115,22 @@ std::string HomeTrash() {
     return home + ".local/share/Trash";
 }
 
-std::string MountInfo() {
-    std::ifstream file("/proc/self/mountinfo");
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The mount that the file open as fd lies on: by its mount id where the system tells
 // it (btrfs lists another device number in the mount table than its files have),
-// else the first mount of its device.
+// else the first mount of its device. False without a mount table (no /proc).
 bool MountOf(int fd, dev_t dev, MountLine& mount) {
-    const std::string table = MountInfo();
+    LocalSys sys;
+    std::vector<MountLine> mounts;
+    if (!ReadMountTable(sys, mounts)) return false;
+    const MountLine* found = nullptr;
     struct statx sx {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 &&
-        (sx.stx_mask & STATX_MNT_ID)) {
-        const std::string id = std::to_string(sx.stx_mnt_id) + " ";
-        for (std::size_t at = 0; at < table.size();) {
-            const std::size_t end = std::min(table.find('\n', at), table.size());
-            const std::string_view line(table.data() + at, end - at);
-            if (line.starts_with(id)) return ParseMountLine(line, mount);
-            at = end + 1;
-        }
-    }
-    return FindMount(table, dev, mount);
+        (sx.stx_mask & STATX_MNT_ID))
+        found = MountWithId(mounts, static_cast<unsigned>(sx.stx_mnt_id));
+    if (!found) found = MountOfDevice(mounts, ::major(dev), ::minor(dev));
+    if (!found) return false;
+    mount = *found;
+    return true;
 }
 
 // The folder's place from its descriptor alone, for a system without /proc: ".."
@@ -171,10 +166,12 @@ bool WalkUp(int dir, dev_t dev, std::string& path, std::string& top, Fd& topFd) 
             topFd = std::move(highest);
             return true;
         }
-        DIR* listing = ::fdopendir(::dup(up.get()));
+        Fd copy(::dup(up.get()));
+        const DirStream listing(copy ? ::fdopendir(copy.get()) : nullptr);
         if (!listing) return false;
+        (void)copy.Release();  // the stream closes it now
         bool found = false;
-        while (const dirent* e = ::readdir(listing)) {
+        while (const dirent* e = ::readdir(listing.get())) {
             const std::string_view n = e->d_name;
             if (n == "." || n == "..") continue;
             // A mount point lists the inode under it, not the mounted folder's.
@@ -187,7 +184,6 @@ bool WalkUp(int dir, dev_t dev, std::string& path, std::string& top, Fd& topFd) 
                 break;
             }
         }
-        ::closedir(listing);
         if (!found) return false;
         here = std::move(up);
     }
@@ -257,30 +253,32 @@ std::string Now() {
     return text;
 }
 
-// The folder's path as the system knows it now: never the listed path when that
-// may name another folder by now.
-Outcome WhereIs(const LinuxFolder& folder, std::string& path) {
+}  // namespace
+
+Outcome LinuxFolder::WhereIs(std::string& path) const {
     char buffer[4096];
-    const std::string proc = "/proc/self/fd/" + std::to_string(folder.Descriptor());
+    const std::string proc = "/proc/self/fd/" + std::to_string(dir_.get());
     const ssize_t n = ::readlink(proc.c_str(), buffer, sizeof buffer);
     if (n > 0 && n < static_cast<ssize_t>(sizeof buffer) && buffer[0] == '/') {
         path.assign(buffer, static_cast<std::size_t>(n));
         return Outcome::Ok();
     }
     struct stat held {};
-    if (::fstat(folder.Descriptor(), &held) != 0) return ErrnoFault(errno);
+    if (::fstat(dir_.get(), &held) != 0) return ErrnoFault(errno);
     std::string top;
     Fd topFd;
-    if (WalkUp(folder.Descriptor(), held.st_dev, path, top, topFd)) return Outcome::Ok();
+    if (WalkUp(dir_.get(), held.st_dev, path, top, topFd)) return Outcome::Ok();
     // Parents that cannot be read: the listed path, if it still leads here.
     struct stat listed {};
-    if (::stat(folder.Path().c_str(), &listed) == 0 && listed.st_dev == held.st_dev &&
+    if (::stat(path_.c_str(), &listed) == 0 && listed.st_dev == held.st_dev &&
         listed.st_ino == held.st_ino) {
-        path = folder.Path();
+        path = path_;
         return Outcome::Ok();
     }
     return Fail(Fault::Changed);
 }
+
+namespace {
 
 Outcome WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
@@ -316,28 +314,24 @@ std::string TrashPathValue(const std::string& path) {
     return out;
 }
 
-Outcome LinuxShell::DeleteToRecycleBin(Folder& held, const std::string& name, const FileId& id,
-                                       Disposal& disposal) {
-    auto* folder = dynamic_cast<LinuxFolder*>(&held);
-    if (!folder) return Fail(Fault::Other, EINVAL);
-    int raw = -1;
+Outcome LinuxFolder::MoveToRecycleBin(const std::string& name, const FileId& id, Disposal& disposal) {
+    Fd file;
     struct stat st {};
-    if (Outcome o = folder->Held(name, id, raw, st); !o) return o;
-    Fd file(raw);
-    const int dir = folder->Descriptor();
+    if (Outcome o = Held(name, id, file, st); !o) return o;
+    const int dir = dir_.get();
 
     Bin bin;
     if (Outcome o = FindBin(file.get(), dir, st.st_dev, bin); !o) {
         if (o.fault != Fault::Unavailable) return o;
         // No Trash on that volume: deleted for good, as the Windows shell does.
         if (::unlinkat(dir, name.c_str(), 0) != 0) return ErrnoFault(errno);
-        (void)folder->Sync();
+        (void)Sync();
         disposal = o.code == kTrashRefused ? Disposal::TrashRefused : Disposal::DeletedForGood;
         return Outcome::Ok();
     }
 
     std::string path;
-    if (Outcome o = WhereIs(*folder, path); !o) return o;
+    if (Outcome o = WhereIs(path); !o) return o;
     path.append(path.size() > 1 && path.back() == '/' ? "" : "/").append(name);
     if (!bin.top.empty()) {
         // Inside a volume's own Trash the path is told from the volume's top.
@@ -349,23 +343,23 @@ Outcome LinuxShell::DeleteToRecycleBin(Folder& held, const std::string& name, co
     // The entry's name: the file's own, or with .2, .3, ... when taken. The info file
     // is made first and exclusively: it is what reserves the name.
     std::string entry;
-    int infoFd = -1;
-    for (int n = 1; n < 10000 && infoFd < 0; ++n) {
+    Fd info;
+    for (int n = 1; n < 10000 && !info; ++n) {
         entry = n == 1 ? name : name + "." + std::to_string(n);
         struct stat taken {};
         if (::fstatat(bin.files.get(), entry.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) continue;
-        infoFd = ::openat(bin.info.get(), (entry + ".trashinfo").c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (infoFd < 0 && errno != EEXIST) return ErrnoFault(errno);
+        info.Reset(::openat(bin.info.get(), (entry + ".trashinfo").c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!info && errno != EEXIST) return ErrnoFault(errno);
     }
-    if (infoFd < 0) return Fail(Fault::Exists, EEXIST);
+    if (!info) return Fail(Fault::Exists, EEXIST);
     const std::string infoName = entry + ".trashinfo";
     auto dropInfo = [&] { ::unlinkat(bin.info.get(), infoName.c_str(), 0); };
 
-    Outcome o = WriteAll(infoFd, "[Trash Info]\nPath=" + TrashPathValue(path) +
-                                     "\nDeletionDate=" + Now() + "\n");
-    if (o && ::fsync(infoFd) != 0) o = ErrnoFault(errno);
-    if (::close(infoFd) != 0 && o) o = ErrnoFault(errno);
+    Outcome o = WriteAll(info.get(), "[Trash Info]\nPath=" + TrashPathValue(path) +
+                                         "\nDeletionDate=" + Now() + "\n");
+    if (o && ::fsync(info.get()) != 0) o = ErrnoFault(errno);
+    if (const int e = info.Close(); e != 0 && o) o = ErrnoFault(e);
     if (!o) {
         dropInfo();
         return o;
@@ -385,7 +379,7 @@ Outcome LinuxShell::DeleteToRecycleBin(Folder& held, const std::string& name, co
     }
     SyncFolder(bin.files.get());
     SyncFolder(bin.info.get());
-    (void)folder->Sync();
+    (void)Sync();
     disposal = Disposal::Recycled;
     return Outcome::Ok();
 }

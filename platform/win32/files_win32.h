@@ -34,12 +34,13 @@ public:
                             const FileId& id) override;
     Outcome OpenForOverwrite(const std::string& name, const FileId& id,
                              std::unique_ptr<OpenFile>& file) override;
+    // SHFileOperationA, once the path is checked to reach the file (shell_win32.cpp).
+    Outcome MoveToRecycleBin(const std::string& name, const FileId& id, Disposal& disposal) override;
 
+private:
     // Just before a call that takes a path (the shell's Recycle Bin): `name` reached
     // through Path() is still the file `id` in this very folder. Gives that path.
     Outcome CheckPathReaches(const std::string& name, const FileId& id, std::string& path);
-
-private:
     // Opens `name` relative to the held folder; with `id`, it must still be that
     // regular file under that very name.
     Outcome Open(const std::string& name, ACCESS_MASK access, ULONG share, ULONG options,

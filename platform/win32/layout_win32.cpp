@@ -189,7 +189,9 @@ std::vector<Layout> HostBelow(const MountLine& m, const std::vector<MountLine>& 
 // are in the host's mount table.
 bool HostFileSystem(HANDLE h, const FILE_BASIC_INFO& basic, const FILE_STANDARD_INFO& standard,
                     Layout& layout) {
-    const std::vector<MountLine> mounts = ParseMountTable(ReadHost(L"\\proc\\self\\mountinfo"));
+    HostSys sys;
+    std::vector<MountLine> mounts;
+    if (!ReadMountTable(sys, mounts)) return false;
     const MountLine* m = nullptr;
     if (const unsigned id = HostMountOfHandle(h, basic, standard)) m = MountWithId(mounts, id);
     if (!m) {

@@ -52,12 +52,14 @@ bool HasRecycleBin(const std::string& path) {
 
 Outcome Win32Shell::DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
                                        Disposal& disposal) {
-    auto* held = dynamic_cast<Win32Folder*>(&folder);
-    if (!held) return Fail(Fault::Other, ERROR_INVALID_HANDLE);
+    return folder.MoveToRecycleBin(name, id, disposal);
+}
+
+Outcome Win32Folder::MoveToRecycleBin(const std::string& name, const FileId& id, Disposal& disposal) {
     // The shell takes a path: just before the call, that path must still lead to
     // the file in the held folder.
     std::string path;
-    if (Outcome o = held->CheckPathReaches(name, id, path); !o) return o;
+    if (Outcome o = CheckPathReaches(name, id, path); !o) return o;
     const bool recycleBin = HasRecycleBin(path);
 
     // A list of names that ends with an empty one: the path, then two NULs.

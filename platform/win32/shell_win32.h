@@ -1,5 +1,6 @@
 #pragma once
-// The shell's file operation for the Recycle Bin, and explorer.exe for web addresses.
+// explorer.exe for web addresses; the shell's file operation for the Recycle Bin is
+// the held folder's own step (Win32Folder::MoveToRecycleBin).
 
 #include "platform/shell.h"
 

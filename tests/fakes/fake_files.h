@@ -73,6 +73,8 @@ public:
         return l;
     }
     Layout before = Told(), after = Told();
+    // What the folders' Recycle Bin step took, by path.
+    std::map<std::string, std::string> bin;
     std::vector<std::string> log;
     std::vector<std::string>* shared = nullptr;  // log into the window's list instead
     void Note(std::string line) {
@@ -169,6 +171,15 @@ public:
     }
     Outcome OpenForOverwrite(const std::string& name, const FileId& id,
                              std::unique_ptr<OpenFile>& file) override;
+    // Takes the file out of the tree into the bin.
+    Outcome MoveToRecycleBin(const std::string& name, const FileId& id, Disposal& disposal) override {
+        Node* n = nullptr;
+        if (Outcome o = files_.Find(At(name), id, n); !o) return o;
+        files_.bin[At(name)] = n->bytes;
+        files_.nodes.erase(At(name));
+        disposal = Disposal::Recycled;
+        return Outcome::Ok();
+    }
 
     std::string At(const std::string& name) const { return files_.Join(path_, name); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Decorators of the system's files that pass everything through: a test derives from
-// them and overrides only the step it watches or slows. The shell that goes with
-// them hands the system's own folder to the Recycle Bin, as the engine would.
+// them and overrides only the step it watches or slows. The system's shell takes
+// their folders as they are: the Recycle Bin step is passed through too.
 
 #include <functional>
 #include <memory>
@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "platform/files.h"
-#include "platform/shell.h"
 
 namespace zk::fake {
 
@@ -46,7 +45,6 @@ public:
     ForwardingFolder(std::unique_ptr<Folder> real, Wrap wrap)
         : real_(std::move(real)), wrap_(std::move(wrap)) {}
 
-    Folder& Real() { return *real_; }
     const std::string& Path() const override { return real_->Path(); }
     Outcome Identity(FileId& id) const override { return real_->Identity(id); }
     Outcome Inspect(const std::string& name, FileFacts& facts) override {
@@ -69,6 +67,9 @@ public:
         const Outcome o = real_->OpenForOverwrite(name, id, real);
         if (o) file = wrap_ ? wrap_(std::move(real)) : std::move(real);
         return o;
+    }
+    Outcome MoveToRecycleBin(const std::string& name, const FileId& id, Disposal& disposal) override {
+        return real_->MoveToRecycleBin(name, id, disposal);
     }
 
 private:
@@ -93,21 +94,6 @@ public:
 private:
     std::unique_ptr<Files> real_;
     ForwardingFolder::Wrap wrap_;
-};
-
-// The system's shell, handed the system's own folder behind a ForwardingFolder.
-class UnwrappingShell final : public Shell {
-public:
-    explicit UnwrappingShell(std::unique_ptr<Shell> real) : real_(std::move(real)) {}
-    Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
-                               Disposal& disposal) override {
-        auto* forwarding = dynamic_cast<ForwardingFolder*>(&folder);
-        return real_->DeleteToRecycleBin(forwarding ? forwarding->Real() : folder, name, id, disposal);
-    }
-    Outcome OpenWebAddress(const std::string& address) override { return real_->OpenWebAddress(address); }
-
-private:
-    std::unique_ptr<Shell> real_;
 };
 
 }  // namespace zk::fake

@@ -81,7 +81,6 @@ public:
     FaultFolder(std::unique_ptr<Folder> real, const FaultPlan& plan)
         : real_(std::move(real)), plan_(plan) {}
 
-    Folder& Real() { return *real_; }
     const std::string& Path() const override { return real_->Path(); }
     Outcome Identity(FileId& id) const override { return real_->Identity(id); }
     Outcome Inspect(const std::string& name, FileFacts& facts) override {
@@ -112,6 +111,9 @@ public:
         const Outcome o = real_->OpenForOverwrite(name, id, real);
         if (o) file = std::make_unique<FaultOpenFile>(std::move(real), plan_);
         return o;
+    }
+    Outcome MoveToRecycleBin(const std::string& name, const FileId& id, Disposal& disposal) override {
+        return real_->MoveToRecycleBin(name, id, disposal);
     }
 
 private:
@@ -150,8 +152,7 @@ public:
         handed = sys::Read(folder.Path() + files_.Separator() + name);
         if (plan_.recycleFails) return Fail(Fault::Denied, 5);
         if (plan_.recycleKeeps) return Outcome::Ok();
-        auto* faulty = dynamic_cast<FaultFolder*>(&folder);
-        return real_.DeleteToRecycleBin(faulty ? faulty->Real() : folder, name, id, disposal);
+        return real_.DeleteToRecycleBin(folder, name, id, disposal);
     }
     // No case follows the About link; nothing may start a browser.
     Outcome OpenWebAddress(const std::string&) override { return Fail(Fault::Other); }

@@ -19,28 +19,20 @@ namespace {
 
 using fake::Log;
 
-// Sends the file out of the folder into a bin, as the shell does.
+// Sends the file out of the folder into the bin, as the system's shells do: through
+// the folder's own step.
 class RecyclingShell : public fake::FakeShell {
 public:
-    explicit RecyclingShell(fake::FakeFiles& files) : files_(files) {}
     Outcome DeleteToRecycleBin(Folder& folder, const std::string& name, const FileId& id,
                                Disposal& how) override {
         if (Outcome o = FakeShell::DeleteToRecycleBin(folder, name, id, how); !o) return o;
         if (throws) throw std::length_error("basic_string::_M_replace_aux");
         if (keeps) return Outcome::Ok();  // says yes, takes nothing
-        const std::string path = files_.Join(folder.Path(), name);
-        fake::Node* node = nullptr;
-        if (Outcome o = files_.Find(path, id, node); !o) return o;
-        bin[path] = node->bytes;
-        files_.nodes.erase(path);
-        return Outcome::Ok();
+        Disposal taken{};  // what the shell was set to say stands
+        return folder.MoveToRecycleBin(name, id, taken);
     }
-    std::map<std::string, std::string> bin;
     bool keeps = false;
     bool throws = false;
-
-private:
-    fake::FakeFiles& files_;
 };
 
 struct Rig {
@@ -50,7 +42,7 @@ struct Rig {
     fake::FakeProgress progress{log};
     fake::FakeLabel label{log, "Label1"};
     fake::FakeFiles files;
-    RecyclingShell shell{files};
+    RecyclingShell shell;
     Module1 m{EngineWindow{app, file, progress, label}, files, shell};
 
     Rig() { files.shared = &log; }
@@ -97,7 +89,7 @@ TEST(Destroy, OneByteFileGoesThroughEveryStepInOrder) {
         "endrun",
     };
     EXPECT_EQ(r.log, expected);
-    EXPECT_EQ(r.shell.bin.at(kA1), " ");
+    EXPECT_EQ(r.files.bin.at(kA1), " ");
     EXPECT_FALSE(r.files.Has(kDoc));
     EXPECT_EQ(r.m.state.OverwritePosition, 2);
     EXPECT_EQ(r.app.beeps, 0);
@@ -114,7 +106,7 @@ TEST(Destroy, EmptyFileIsRenamedAndRecycledWithoutTouchingTheBar) {
         EXPECT_NE(line.rfind("value", 0), 0u) << line;
         EXPECT_NE(line.rfind("write", 0), 0u) << line;
     }
-    EXPECT_EQ(r.shell.bin.at(kA1), "");
+    EXPECT_EQ(r.files.bin.at(kA1), "");
     EXPECT_FALSE(r.progress.Visible());
     EXPECT_EQ(r.label.Caption(), "rapport.doc a été détruit");
     EXPECT_EQ(r.m.state.OverwritePosition, 1);
@@ -143,7 +135,7 @@ TEST(Destroy, LargeFileIsWrittenInBlocksWithTheBarSetBeforeEach) {
         "flush", "max " + L, "value " + L,
     };
     EXPECT_EQ(bar, expected);
-    EXPECT_EQ(r.shell.bin.at(kA1), std::string(size, ' '));
+    EXPECT_EQ(r.files.bin.at(kA1), std::string(size, ' '));
     EXPECT_EQ(r.m.state.OverwritePosition, static_cast<long long>(size) + 1);
 }
 
@@ -157,7 +149,7 @@ TEST(Destroy, CounterGivesA1ThenA2AcrossFoldersAndRootFoldersKeepTheDoubledSepar
     r.Select("autre.txt");
     r.m.DestroySelectedFile();
     EXPECT_EQ(r.shell.recycled, (std::vector<std::string>{kA1, "C:\\\\a2"}));
-    EXPECT_EQ(r.shell.bin.at("C:\\\\a2"), "   ");
+    EXPECT_EQ(r.files.bin.at("C:\\\\a2"), "   ");
     EXPECT_EQ(r.m.state.RenameCounter, 2);
 }
 
@@ -335,7 +327,7 @@ TEST(Destroy, CounterReachesItsLimitThenRefuses) {
     r.files.Add("C:\\Docs\\b.txt", "def");
     r.Select("rapport.doc");
     r.m.DestroySelectedFile();
-    EXPECT_TRUE(r.shell.bin.count("C:\\Docs\\a32767"));
+    EXPECT_TRUE(r.files.bin.count("C:\\Docs\\a32767"));
     r.Select("b.txt");
     r.m.DestroySelectedFile();
     EXPECT_EQ(r.label.Caption(), text::CounterFull());
@@ -451,9 +443,9 @@ TEST(DestroyChosen, OutcomeAndMessageFollowWhatHappenedToTheChosenFile) {
         r.m.DestroySelectedFile();
         EXPECT_EQ(r.label.Caption(), c.message);
         EXPECT_EQ(r.app.beeps, c.beep ? 1 : 0);
-        EXPECT_EQ(r.shell.bin.count(kA1), c.recycled ? 1u : 0u);
+        EXPECT_EQ(r.files.bin.count(kA1), c.recycled ? 1u : 0u);
         if (c.recycled) {
-            EXPECT_EQ(r.shell.bin.at(kA1).find_first_not_of(' '), std::string::npos);
+            EXPECT_EQ(r.files.bin.at(kA1).find_first_not_of(' '), std::string::npos);
         }
         const std::string left = c.left;
         EXPECT_EQ(r.files.Has(kA1), left == "temporary");
@@ -570,7 +562,7 @@ TEST(DestroyPartly, EachStateIsWordedAsItIsOnDisk) {
         EXPECT_EQ(r.label.Caption(), c.message);
         const std::string left = c.left;
         const std::string path = left == "source" ? kDoc : left == "temporary" ? kA1 : kAway;
-        const std::string bytes = left == "bin" ? r.shell.bin.at(kA1) : r.files.Bytes(path);
+        const std::string bytes = left == "bin" ? r.files.bin.at(kA1) : r.files.Bytes(path);
         EXPECT_EQ(bytes, c.spaces ? "   " : "abc");
         if (left != "source") {
             EXPECT_FALSE(r.files.Has(kDoc));

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
+#include <map>
 #include <vector>
 
 #include "platform/linux/qt/form_window.h"
@@ -13,6 +14,19 @@ namespace zk::qtui {
 namespace {
 
 QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+class SurfaceAccessible;
+
+// The surfaces alive, by the object Qt asks about (its factory is handed a bare
+// QObject), each with the interface made for it once one is.
+struct KnownSurface {
+    Surface* surface = nullptr;
+    SurfaceAccessible* accessible = nullptr;
+};
+std::map<const QObject*, KnownSurface>& Surfaces() {
+    static std::map<const QObject*, KnownSurface> surfaces;
+    return surfaces;
+}
 
 bool Exposed(const ControlDesign& c) {
     if (c.access == Access::Hidden) return false;
@@ -104,6 +118,7 @@ class SurfaceAccessible final : public QAccessibleWidget {
 public:
     explicit SurfaceAccessible(Surface* surface)
         : QAccessibleWidget(surface, RoleOf(*surface)), surface_(surface) {
+        if (const auto it = Surfaces().find(surface); it != Surfaces().end()) it->second.accessible = this;
         const FormDesign& design = surface->Form().Design();
         for (const ControlDesign& c : design.controls) {
             if (c.container != surface->Container() || !IsWindowless(c.kind) || !Exposed(c)) continue;
@@ -115,6 +130,8 @@ public:
         }
     }
     ~SurfaceAccessible() override {
+        if (const auto it = Surfaces().find(surface_); it != Surfaces().end() && it->second.accessible == this)
+            it->second.accessible = nullptr;
         for (PaintedAccessible* p : painted_) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(p));
     }
 
@@ -155,8 +172,8 @@ private:
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
-    if (auto* surface = dynamic_cast<Surface*>(object)) return new SurfaceAccessible(surface);
-    return nullptr;
+    const auto it = Surfaces().find(object);
+    return it == Surfaces().end() ? nullptr : new SurfaceAccessible(it->second.surface);
 }
 
 }  // namespace
@@ -166,9 +183,14 @@ void InstallAccessibility() {
     (void)installed;
 }
 
+void SurfaceMade(Surface& surface) { Surfaces()[&surface] = {&surface, nullptr}; }
+void SurfaceGone(Surface& surface) { Surfaces().erase(&surface); }
+
 void AnnounceChange(Surface& surface, const PaintedControl& control) {
     if (!QAccessible::isActive() || !Exposed(control.Design())) return;
-    auto* s = dynamic_cast<SurfaceAccessible*>(QAccessible::queryAccessibleInterface(&surface));
+    (void)QAccessible::queryAccessibleInterface(&surface);  // made here if it is not yet
+    const auto it = Surfaces().find(&surface);
+    SurfaceAccessible* s = it == Surfaces().end() ? nullptr : it->second.accessible;
     PaintedAccessible* p = s ? s->Find(control.Design().name) : nullptr;
     if (!p) return;
     QAccessibleEvent shown(p, control.Visible() ? QAccessible::ObjectShow : QAccessible::ObjectHide);

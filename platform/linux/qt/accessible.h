@@ -13,6 +13,9 @@ class PaintedControl;
 
 // Once, before the first window: surfaces get their interface from here.
 void InstallAccessibility();
+// A surface is made, or goes: only the surfaces alive get an interface.
+void SurfaceMade(Surface& surface);
+void SurfaceGone(Surface& surface);
 // A painted control's text or visibility changed: told to assistive technology (a
 // status label's new text is announced).
 void AnnounceChange(Surface& surface, const PaintedControl& control);

@@ -136,7 +136,10 @@ Surface::Surface(FormWindow& form, std::string_view container, QWidget* parent)
     setMouseTracking(true);
     // What happens on a surface is its own: a press on a panel is no press on the window.
     setAttribute(Qt::WA_NoMousePropagation);
+    SurfaceMade(*this);
 }
+
+Surface::~Surface() { SurfaceGone(*this); }
 
 Cursor Surface::CursorAt(QPoint pixel) const {
     return router_.CursorAt(PixelToTwips(pixel.x()), PixelToTwips(pixel.y()));
@@ -295,10 +298,10 @@ QWidget* FormWindow::MakeWidget(const ControlDesign& c, QWidget* parent) {
             surfaces_.emplace(std::string(c.name), panel);
             return panel;
         }
-        case Kind::ProgressBar: return new ProgressBarWidget(parent);
-        case Kind::FileList: return new FileListWidget(*this, c, parent);
-        case Kind::DriveList: return new DriveCombo(*this, c, parent);
-        case Kind::DirList: return new DirListWidget(*this, c, parent);
+        case Kind::ProgressBar: return typed_[std::string(c.name)].progressBar = new ProgressBarWidget(parent);
+        case Kind::FileList: return typed_[std::string(c.name)].fileList = new FileListWidget(*this, c, parent);
+        case Kind::DriveList: return typed_[std::string(c.name)].driveList = new DriveCombo(*this, c, parent);
+        case Kind::DirList: return typed_[std::string(c.name)].dirList = new DirListWidget(*this, c, parent);
         case Kind::Button: return new PanelButton(*this, c, parent);
         default: NoSuchControl(design_, c.name, "windowed control");
     }
@@ -322,26 +325,30 @@ PaintedControl* FormWindow::Painted(std::string_view name) const {
 Control& FormWindow::ControlNamed(std::string_view name) { return zk::ControlNamed(*this, name); }
 Label& FormWindow::LabelNamed(std::string_view name) { return zk::LabelNamed(*this, name); }
 
+FormWindow::Typed FormWindow::TypedNamed(std::string_view name) const {
+    const auto it = typed_.find(name);
+    return it == typed_.end() ? Typed{} : it->second;
+}
+
 namespace {
 template <class T>
-T& WidgetAs(const FormWindow& form, std::string_view name, const char* kind) {
-    auto* w = dynamic_cast<T*>(form.Widget(name));
-    if (!w) NoSuchControl(form.Design(), name, kind);
-    return *w;
+T& Present(const FormWindow& form, T* widget, std::string_view name, const char* kind) {
+    if (!widget) NoSuchControl(form.Design(), name, kind);
+    return *widget;
 }
 }  // namespace
 
 ProgressBarWidget& FormWindow::ProgressBarNamed(std::string_view name) {
-    return WidgetAs<ProgressBarWidget>(*this, name, "progress bar");
+    return Present(*this, TypedNamed(name).progressBar, name, "progress bar");
 }
 DriveCombo& FormWindow::DriveListNamed(std::string_view name) {
-    return WidgetAs<DriveCombo>(*this, name, "drive list");
+    return Present(*this, TypedNamed(name).driveList, name, "drive list");
 }
 DirListWidget& FormWindow::DirListNamed(std::string_view name) {
-    return WidgetAs<DirListWidget>(*this, name, "folder list");
+    return Present(*this, TypedNamed(name).dirList, name, "folder list");
 }
 FileListWidget& FormWindow::FileListNamed(std::string_view name) {
-    return WidgetAs<FileListWidget>(*this, name, "file list");
+    return Present(*this, TypedNamed(name).fileList, name, "file list");
 }
 
 ControlViews FormWindow::Find(std::string_view name) {
@@ -353,11 +360,11 @@ ControlViews FormWindow::Find(std::string_view name) {
     }
     const auto it = widgetControls_.find(name);
     if (it != widgetControls_.end()) v.control = it->second.get();
-    QWidget* w = Widget(name);
-    v.progressBar = dynamic_cast<ProgressBarWidget*>(w);
-    v.driveList = dynamic_cast<DriveCombo*>(w);
-    v.dirList = dynamic_cast<DirListWidget*>(w);
-    v.fileList = dynamic_cast<FileListWidget*>(w);
+    const Typed t = TypedNamed(name);
+    v.progressBar = t.progressBar;
+    v.driveList = t.driveList;
+    v.dirList = t.dirList;
+    v.fileList = t.fileList;
     return v;
 }
 

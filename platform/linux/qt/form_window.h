@@ -56,6 +56,9 @@ private:
 class Surface : public QWidget {
 public:
     Surface(FormWindow& form, std::string_view container, QWidget* parent);
+    ~Surface() override;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
 
     std::string_view Container() const { return container_; }
     FormWindow& Form() const { return form_; }
@@ -171,6 +174,15 @@ private:
     std::map<std::string, std::unique_ptr<PaintedControl>, std::less<>> painted_;
     std::map<std::string, std::unique_ptr<WidgetControl>, std::less<>> widgetControls_;
     std::map<std::string, QWidget*, std::less<>> widgets_;
+    // The lists and the progress bar by their own types, as they were made.
+    struct Typed {
+        ProgressBarWidget* progressBar = nullptr;
+        DriveCombo* driveList = nullptr;
+        DirListWidget* dirList = nullptr;
+        FileListWidget* fileList = nullptr;
+    };
+    Typed TypedNamed(std::string_view name) const;
+    std::map<std::string, Typed, std::less<>> typed_;
     std::map<std::string, Surface*, std::less<>> surfaces_;
     // Last: the widgets go first, while everything they paint from still exists.
     std::unique_ptr<Surface> window_;

@@ -126,6 +126,7 @@ public:
 
     HWND Hwnd() const override { return hwnd_; }
     bool Visible() const override { return WindowVisible(hwnd_); }
+    ControlViews Views() override { return {.control = this, .driveList = this}; }
     void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
 
     void OnCommand(int code) override {
@@ -249,6 +250,7 @@ private:
     void OpenSelected() { UserOpened(Current()); }
 
     void ShowFolders() override { ShowRows(Model().Items().size(), Model().CurrentIndex()); }
+    ControlViews Views() override { return {.control = this, .dirList = this}; }
 };
 
 class FileListItem final : public ListBoxItem<FileListControl> {
@@ -289,6 +291,7 @@ private:
 
     // LB_SETCURSEL sends no LBN_SELCHANGE: Choose raises the Click itself.
     void ShowChosen(int row) override { SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(row), 0); }
+    ControlViews Views() override { return {.control = this, .fileList = this}; }
 };
 
 // The common controls' progress bar over an int range scaled from the design's
@@ -307,6 +310,7 @@ public:
 
     HWND Hwnd() const override { return hwnd_; }
     bool Visible() const override { return WindowVisible(hwnd_); }
+    ControlViews Views() override { return {.control = this, .progressBar = this}; }
     void SetVisible(bool visible) override {
         ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
         // Shown by a busy handler: no message loop will paint it. That picture is

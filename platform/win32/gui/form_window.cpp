@@ -84,6 +84,10 @@ public:
         : Item(form, design, id), WindowlessControl(form, design) {}
     using Item::Design;
     bool Visible() const override { return WindowlessControl::Visible(); }
+    // Pictures, lines and shapes have a caption of no use: only a label is one.
+    ControlViews Views() override {
+        return {.control = this, .label = Design().kind == Kind::Label ? this : nullptr};
+    }
 };
 
 // Push buttons: neither default nor cancel; Enter presses the focused one.
@@ -105,6 +109,7 @@ public:
     }
     HWND Hwnd() const override { return hwnd_; }
     bool Visible() const override { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+    ControlViews Views() override { return {.control = this}; }
     void SetVisible(bool visible) override { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
     void OnCommand(int code) override {
         if (code == BN_CLICKED) form_.Raise(design_.name, Event::Click);
@@ -126,6 +131,7 @@ public:
         : Item(form, design, id), hwnd_(hwnd) {}
     HWND Hwnd() const override { return hwnd_; }
     bool Visible() const override { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+    ControlViews Views() override { return {.control = this}; }
     void SetVisible(bool visible) override {
         const HWND focus = GetFocus();
         const bool focusInside = focus && IsChild(hwnd_, focus);
@@ -342,12 +348,7 @@ bool FormWindow::VisibleNamed(std::string_view name) const {
 
 ControlViews FormWindow::Find(std::string_view name) {
     Item* item = ItemNamed(name);
-    return {.control = dynamic_cast<Control*>(item),
-            .label = item && item->Design().kind == Kind::Label ? dynamic_cast<Label*>(item) : nullptr,
-            .progressBar = dynamic_cast<ProgressBar*>(item),
-            .driveList = dynamic_cast<DriveList*>(item),
-            .dirList = dynamic_cast<DirList*>(item),
-            .fileList = dynamic_cast<FileList*>(item)};
+    return item ? item->Views() : ControlViews{};
 }
 
 Control& FormWindow::ControlNamed(std::string_view name) { return zk::ControlNamed(*this, name); }
@@ -462,7 +463,7 @@ void FormWindow::DrawControl(HDC dc, const ControlDesign& c) {
     const RECT r = PixelRect(c);
     switch (c.kind) {
         case Kind::Label: {
-            const auto& label = dynamic_cast<const Label&>(*ItemNamed(c.name));
+            const Label& label = *ItemNamed(c.name)->Views().label;
             RECT box = r;
             const std::uint32_t back = label.BackColor();
             if (back != kNoColor) FillRect(dc, &box, BrushFor(Color(back)));

@@ -40,6 +40,8 @@ public:
     int Id() const { return id_; }
     virtual HWND Hwnd() const { return nullptr; }
     virtual bool Visible() const = 0;
+    // What the control is to the handlers: the interfaces it answers to.
+    virtual ControlViews Views() = 0;
 
     // What the parent window hears from a child window.
     virtual void OnCommand(int /*code*/) {}

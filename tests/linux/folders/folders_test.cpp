@@ -238,7 +238,7 @@ TEST(LinuxVolumes, KeepsWhatAUserWouldPick) {
         "101 100 0:61 / /dev/shm rw - tmpfs shm rw\n"
         "102 100 254:1 /docker/hosts /etc/hosts rw - ext4 /dev/vda1 rw\n";
     std::vector<std::string> kept;
-    for (const auto& m : linuxfs::ParseMountInfo(table))
+    for (const auto& m : ParseMountTable(table))
         if (linuxfs::UserVolume(m)) kept.push_back(m.point);
     const std::vector<std::string> expected = {
         "/",  "/home", "/run/media/ann/CL\xc3\x89 USB", "/media/disk", "/mnt/nas", "/mnt/ram",

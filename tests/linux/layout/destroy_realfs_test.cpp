@@ -66,8 +66,8 @@ Outcomes Destroy(const std::string& folder, const std::string& name) {
     fake::FakeProgress progress{log};
     fake::FakeLabel label{log, "Label1"};
     RecordingFiles files;
-    fake::UnwrappingShell shell(MakeSystemShell());
-    Module1 m{EngineWindow{app, list, progress, label}, files, shell};
+    const std::unique_ptr<Shell> shell = MakeSystemShell();
+    Module1 m{EngineWindow{app, list, progress, label}, files, *shell};
     list.selected = m.state.SelectedFileName = name;
     m.Choose(folder, name);
     m.DestroySelectedFile();

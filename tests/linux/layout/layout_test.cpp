@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/linux/layout_linux.h"
+#include "platform/linux/sys_linux.h"
 #include "tests/linux/layout/images.h"
 #include "tests/linux/layout/layout_support.h"
 
@@ -86,22 +87,61 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"EmptyLine", "", false}),
     [](const testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
 
-TEST(FindMount, TakesTheLineOfTheDeviceNumber) {
-    const std::string table =
+TEST(MountOfDevice, TakesTheFirstLineOfTheDeviceNumber) {
+    const std::vector<MountLine> mounts = ParseMountTable(
         "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
         "garbage that is no mount line\n"
         "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
         "50 28 7:1 / /mnt/j rw - ext4 /dev/loop1 rw,data=journal\n"
         "51 28 7:10 / /mnt/x rw - xfs /dev/loop10 rw\n"
-        "52 28 7:1 /sub /mnt/bind rw - ext4 /dev/loop1 rw,data=journal\n";
-    MountLine m;
-    ASSERT_TRUE(FindMount(table, ::makedev(7, 1), m));
-    EXPECT_EQ(m.point, "/mnt/j");
-    EXPECT_EQ(m.superOptions.back(), "data=journal");
-    ASSERT_TRUE(FindMount(table, ::makedev(7, 10), m));
-    EXPECT_EQ(m.type, "xfs");
-    EXPECT_FALSE(FindMount(table, ::makedev(1, 7), m));
-    EXPECT_FALSE(FindMount(table, ::makedev(0, 99), m));
+        "52 28 7:1 /sub /mnt/bind rw - ext4 /dev/loop1 rw,data=journal\n");
+    const MountLine* m = MountOfDevice(mounts, 7, 1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->point, "/mnt/j");
+    EXPECT_EQ(m->superOptions.back(), "data=journal");
+    m = MountOfDevice(mounts, 7, 10);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->type, "xfs");
+    EXPECT_EQ(MountOfDevice(mounts, 1, 7), nullptr);
+    EXPECT_EQ(MountOfDevice(mounts, 0, 99), nullptr);
+}
+
+// The one reader of the table, over this system's files: a table at a given path,
+// one that is not there (no /proc), and this process's own.
+TEST(ReadMountTable, ReadsTheTableAtAPathOrSaysItIsMissing) {
+    Scratch scratch("mounts");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string path = scratch / "mountinfo";
+    const std::string table =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "not a mount line\n"
+        "31 22 8:17 / /media/My\\040Disk rw,nosuid shared:7 master:2 - vfat /dev/sdb1 rw,uid=1000\n"
+        "32 22 0:40 / /tmp rw - tmpfs tmpfs rw";  // the last line without its newline
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, table.data(), table.size()), static_cast<ssize_t>(table.size()));
+        ::close(fd);
+    }
+    LocalSys sys;
+    std::vector<MountLine> mounts(1);  // stale content must go
+    ASSERT_TRUE(ReadMountTable(sys, mounts, path));
+    ASSERT_EQ(mounts.size(), 3u);
+    EXPECT_EQ(mounts[1].id, 31u);
+    EXPECT_EQ(mounts[1].point, "/media/My Disk");
+    EXPECT_EQ(mounts[1].fields, (std::vector<std::string>{"shared:7", "master:2"}));
+    EXPECT_EQ(mounts[1].type, "vfat");
+    EXPECT_EQ(mounts[2].point, "/tmp");
+    EXPECT_EQ(MountHolding(mounts, "/media/My Disk/a1"), &mounts[1]);
+
+    mounts.resize(2);
+    EXPECT_FALSE(ReadMountTable(sys, mounts, scratch / "absent"));
+    EXPECT_TRUE(mounts.empty());
+
+    struct stat st {};
+    if (::stat(kOwnMountTable, &st) != 0) GTEST_SKIP() << "this system has no " << kOwnMountTable;
+    ASSERT_TRUE(ReadMountTable(sys, mounts));
+    EXPECT_NE(MountHolding(mounts, "/"), nullptr);
 }
 
 struct KindCase {

@@ -25,6 +25,7 @@
 #include "platform/system.h"
 #include "tests/fakes/engine_rig.h"
 #include "tests/fakes/fake_window.h"
+#include "tests/fakes/forwarding.h"
 #include "tests/linux/platform/support.h"
 
 namespace zk {
@@ -270,7 +271,7 @@ TEST_F(Destroy, GioRestoreBringsTheEmptiedFileBack) {
 // recorded and reported done without reaching the disk: a file of several GiB is
 // overwritten in full as the engine sees it, while only the ranges that matter are
 // written and read back.
-class SkippingFiles : public Files {
+class SkippingFiles : public fake::ForwardingFiles {
 public:
     struct Write {
         std::int64_t offset;
@@ -282,28 +283,10 @@ public:
     std::vector<Write> writes;
     std::vector<Range> kept;
 
-    // The system's shell, given the system's folder behind one of these.
-    class Unwrapping : public Shell {
-    public:
-        Outcome DeleteToRecycleBin(zk::Folder& folder, const std::string& name, const FileId& id,
-                                   Disposal& disposal) override {
-            auto* mine = dynamic_cast<HeldFolder*>(&folder);
-            return real_->DeleteToRecycleBin(mine ? *mine->real_ : folder, name, id, disposal);
-        }
-        Outcome OpenWebAddress(const std::string& address) override { return real_->OpenWebAddress(address); }
-
-    private:
-        std::unique_ptr<Shell> real_ = MakeSystemShell();
-    };
-
-    char Separator() const override { return real_->Separator(); }
-    std::string DisplayName(const std::string& name) const override { return real_->DisplayName(name); }
-    Outcome OpenFolder(const std::string& path, std::unique_ptr<zk::Folder>& folder) override {
-        std::unique_ptr<zk::Folder> held;
-        if (Outcome o = real_->OpenFolder(path, held); !o) return o;
-        folder = std::make_unique<HeldFolder>(*this, std::move(held));
-        return Outcome::Ok();
-    }
+    SkippingFiles()
+        : ForwardingFiles(MakeSystemFiles(), [this](std::unique_ptr<OpenFile> real) {
+              return std::make_unique<Opened>(*this, std::move(real));
+          }) {}
 
 private:
     bool Touches(std::int64_t offset, std::size_t size) const {
@@ -312,66 +295,21 @@ private:
         return false;
     }
 
-    class Opened : public OpenFile {
+    class Opened : public fake::ForwardingOpenFile {
     public:
-        Opened(SkippingFiles& owner, std::unique_ptr<OpenFile> real) : owner_(owner), real_(std::move(real)) {}
-        Outcome Length(std::int64_t& length) override { return real_->Length(length); }
+        Opened(SkippingFiles& owner, std::unique_ptr<OpenFile> real)
+            : ForwardingOpenFile(std::move(real)), owner_(owner) {}
         Outcome WriteAt(std::int64_t offset, const char* data, std::size_t size,
                         std::size_t& written) override {
             owner_.writes.push_back({offset, size});
-            if (owner_.Touches(offset, size)) return real_->WriteAt(offset, data, size, written);
+            if (owner_.Touches(offset, size)) return ForwardingOpenFile::WriteAt(offset, data, size, written);
             written = size;
             return Outcome::Ok();
         }
-        Outcome Flush() override { return real_->Flush(); }
-        Outcome NextData(std::int64_t from, std::int64_t end, std::int64_t& start,
-                         std::int64_t& stop) override {
-            return real_->NextData(from, end, start, stop);
-        }
-        Outcome StartWriteOut(std::int64_t offset, std::int64_t size, bool& started) override {
-            return real_->StartWriteOut(offset, size, started);
-        }
-        Outcome AwaitWriteOut(std::int64_t offset, std::int64_t size) override {
-            return real_->AwaitWriteOut(offset, size);
-        }
-        Outcome Where(Layout& layout) override { return real_->Where(layout); }
-        Outcome Close() override { return real_->Close(); }
 
     private:
         SkippingFiles& owner_;
-        std::unique_ptr<OpenFile> real_;
     };
-
-    class HeldFolder : public zk::Folder {
-    public:
-        HeldFolder(SkippingFiles& owner, std::unique_ptr<zk::Folder> real) : owner_(owner), real_(std::move(real)) {}
-        const std::string& Path() const override { return real_->Path(); }
-        Outcome Identity(FileId& id) const override { return real_->Identity(id); }
-        Outcome Inspect(const std::string& name, FileFacts& facts) override { return real_->Inspect(name, facts); }
-        Outcome MakeWritable(const std::string& name, const FileId& id, std::uint32_t& previous) override {
-            return real_->MakeWritable(name, id, previous);
-        }
-        Outcome RestoreAttributes(const std::string& name, const FileId& id, std::uint32_t previous) override {
-            return real_->RestoreAttributes(name, id, previous);
-        }
-        Outcome RenameNoReplace(const std::string& from, const std::string& to, const FileId& id) override {
-            return real_->RenameNoReplace(from, to, id);
-        }
-        Outcome OpenForOverwrite(const std::string& name, const FileId& id,
-                                 std::unique_ptr<OpenFile>& file) override {
-            std::unique_ptr<OpenFile> real;
-            if (Outcome o = real_->OpenForOverwrite(name, id, real); !o) return o;
-            file = std::make_unique<Opened>(owner_, std::move(real));
-            return Outcome::Ok();
-        }
-
-    private:
-        friend class Unwrapping;
-        SkippingFiles& owner_;
-        std::unique_ptr<zk::Folder> real_;
-    };
-
-    std::unique_ptr<Files> real_ = MakeSystemFiles();
 };
 
 // The bytes [from, to) of path, read back.
@@ -412,7 +350,7 @@ TEST_P(DestroyLarge, ASparseFileIsOverwrittenToTheLastByte) {
     SkippingFiles& files = *recording;
     for (std::int64_t at : marks)
         files.kept.push_back({std::max<std::int64_t>(0, at - kWindow / 2), std::min(length, at + kWindow / 2)});
-    Engine e(std::move(recording), std::make_unique<SkippingFiles::Unwrapping>());
+    Engine e(std::move(recording), MakeSystemShell());
 
     e.Destroy(f.path, "gros.iso");
     EXPECT_EQ(e.label.Caption(), e.Done("gros.iso"));

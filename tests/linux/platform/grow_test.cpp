@@ -133,7 +133,7 @@ TEST_F(Growing, WhatIsAppendedDuringTheRunIsOverwrittenToo) {
     fake::EngineRig r(std::make_unique<Hooked>([&](int write) {
                           if (write < 3) appender.Once();
                       }),
-                      std::make_unique<fake::UnwrappingShell>(MakeSystemShell()));
+                      MakeSystemShell());
     r.Destroy(f.path, "journal.log");
 
     EXPECT_EQ(r.label.Caption(), "journal.log a été détruit");
@@ -157,7 +157,7 @@ TEST_F(Growing, AFileThatNeverStopsGrowingIsNotCalledDestroyed) {
     fake::EngineRig r(std::make_unique<Hooked>([&](int write) {
                           if (write == 0) appender.Free();
                       }),
-                      std::make_unique<fake::UnwrappingShell>(MakeSystemShell()));
+                      MakeSystemShell());
     r.Destroy(f.path, "journal.log");
 
     EXPECT_EQ(r.label.Caption(), text::StillGrowing("journal.log", "a1"));
@@ -191,7 +191,7 @@ TEST_F(Growing, WhatIsWrittenIntoAHoleDuringTheRunIsOverwrittenToo) {
                           (void)!::pwrite(other, note.data(), note.size(), 3 * block);
                           (void)!::pwrite(other, note.data(), note.size(), length - 4096);
                       }),
-                      std::make_unique<fake::UnwrappingShell>(MakeSystemShell()));
+                      MakeSystemShell());
     r.Destroy(f.path, "disque.img");
     ::close(other);
 

@@ -266,7 +266,7 @@ class X11Test : public QObject {
 private slots:
     void initTestCase() {
         files_ = std::make_unique<SlowFiles>(MakeSystemFiles());
-        shell_ = std::make_unique<fake::UnwrappingShell>(MakeSystemShell());
+        shell_ = MakeSystemShell();
         folders_ = MakeSystemFolders();
         main_ = std::make_unique<MainWindow>(app_, *files_, *shell_, *folders_);
         qApp->installEventFilter(&input_);
