@@ -534,6 +534,14 @@ private slots:
             user.start(QStringLiteral("xdotool"), queued);
             sent = user.waitForFinished(kStateWait) && user.exitCode() == 0;
         };
+        // Whatever fails below, no later write is slowed or sends these clicks.
+        struct Restore {
+            SlowFiles& files;
+            ~Restore() {
+                files.slow = false;
+                files.during = nullptr;
+            }
+        } restore{*files_};
 
         files_->slow = true;
         const int presses = input_.presses;
