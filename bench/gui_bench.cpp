@@ -102,6 +102,22 @@ public:
         return s * 1000 / times;
     }
 
+    // One turn of the event loop that a run allows itself at the bar's rate, with
+    // nothing waiting: its time, in microseconds.
+    double KeepAliveUs(int times) {
+        auto& bar = Form().ProgressBarNamed("ProgressBar1");
+        bar.SetVisible(true);
+        Settle();
+        window_.App().BeginRun();
+        const double s = Seconds([&] {
+            for (int i = 0; i < times; ++i) zk::qtui::KeepAliveDuringRun();
+        });
+        window_.App().EndRun();
+        bar.SetVisible(false);
+        Settle();
+        return s * 1e6 / times;
+    }
+
 private:
     SystemMainWindow window_;
     PaintCounter counter_;
@@ -161,6 +177,11 @@ int main(int argc, char** argv) {
     std::printf("gui_added_ms %.1f (median of the rounds' differences)\n", Median(extra) * 1000);
     std::printf("gui_window_paints %.0f\n", Median(paints));
     std::printf("gui_window_repaint_ms %.2f\n", window.RepaintMs(50));
+    const double alive = window.KeepAliveUs(2000);
+    std::printf("gui_keepalive_us %.1f (one turn of the event loop during a run, nothing waiting)\n", alive);
+    // At most one turn per repaint of the bar: the share of a run it can take.
+    std::printf("gui_keepalive_share %.5f\n",
+                alive / (zk::qtui::ProgressBarWidget::kRepaintMs * 1000.0));
     std::printf("gui_vs_engine %.3f\n", g / e);
     // The window's own part of a run, free of the flush's swings that both sides share.
     std::printf("gui_added_share %.3f\n", Median(extra) / e);

@@ -20,6 +20,7 @@ public:
     SystemMainWindow();
     zk::qtui::MainWindow& Main() { return main_; }
     zk::qtui::FormWindow& Form() { return main_.Form(); }
+    zk::qtui::QtApplication& App() { return app_; }
 
 private:
     zk::qtui::QtApplication app_;

@@ -22,9 +22,10 @@ public:
     // One pass over the events already waiting; returns when none is left.
     virtual void DoEvents() = 0;
     // A destruction runs between these two. Meanwhile the signals that would end the
-    // program wait for its end; at its end the pointer and key input that came in
-    // during it is dropped (repaints still happen), so that no queued click lands
-    // on a list whose rows have moved.
+    // program wait for its end, and the windows raise no handler and refuse to
+    // close; at its end the pointer and key input that came in during it is dropped
+    // (repaints still happen), so that no queued click lands on a list whose rows
+    // have moved.
     virtual void BeginRun() = 0;
     virtual void EndRun() = 0;
     // Ends the process at once.
@@ -50,7 +51,8 @@ class ProgressBar : public Control {
 public:
     virtual void SetMax(double max) = 0;
     virtual double Max() const = 0;
-    // Repaints at a bounded rate, also while the program is busy.
+    // Repaints at a bounded rate, also while the program is busy; then the windows
+    // repaint what was exposed and answer the system.
     virtual void SetValue(double value) = 0;
     virtual double Value() const = 0;
 };

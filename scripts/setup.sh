@@ -10,7 +10,7 @@ run_pkgs=(
   libxcb1-dev desktop-file-utils fonts-liberation
 )
 test_pkgs=(
-  git libx11-dev dbus-daemon e2fsprogs mount btrfs-progs xfsprogs dosfstools fusefat ntfs-3g exfatprogs exfat-fuse fuse2fs attr dmsetup
+  git libx11-dev dbus-daemon e2fsprogs mount btrfs-progs xfsprogs dosfstools fusefat ntfs-3g exfatprogs exfat-fuse fuse2fs attr dmsetup libfuse3-dev fuse3
   googletest libgtest-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   wine wine32:i386

@@ -6,12 +6,11 @@
 #include <QObject>
 #include <QStyle>
 #include <QStyleFactory>
-#include <pthread.h>
-#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/linux/qt/end_signals.h"
 #include "platform/linux/qt/x11.h"
 
 #include <xcb/xcb.h>
@@ -20,20 +19,7 @@ namespace zk::qtui {
 
 namespace {
 
-// Logout (SIGHUP), kill (SIGTERM) and Ctrl+C (SIGINT) must not cut a run short.
-sigset_t EndSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    sigaddset(&set, SIGINT);
-    return set;
-}
-
-void Mask(int how) {
-    const sigset_t set = EndSignals();
-    pthread_sigmask(how, &set, nullptr);
-}
+bool running = false;
 
 // Swallows pointer and key input while it is installed.
 class InputSink final : public QObject {
@@ -73,10 +59,8 @@ bool XServerReachable() {
 }  // namespace
 
 void PrepareQt() {
-    // A write past the size limit fails with EFBIG and is reported, instead of
-    // ending the program with the file half overwritten.
-    signal(SIGXFSZ, SIG_IGN);
-    Mask(SIG_BLOCK);
+    // Again here for a caller that made no thread yet and did not hold them itself.
+    HoldEndSignals();
     // Staying above other windows and placing itself are refused to Wayland clients:
     // in a Wayland session with XWayland the window goes through X. Without an X
     // server it runs as a Wayland client, where the compositor moves it.
@@ -117,27 +101,54 @@ void QtApplication::Beep() {
 
 void QtApplication::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-QtApplication::QtApplication() { Mask(SIG_UNBLOCK); }
+bool RunGoingOn() { return running; }
 
-void QtApplication::BeginRun() { Mask(SIG_BLOCK); }
+void KeepAliveDuringRun() {
+    // Repaints of what was covered, the window manager's ping, the signals' watch:
+    // input stays queued in the toolkit until the run ends, and handlers refuse
+    // what else would reach them.
+    if (running) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QtApplication::QtApplication()
+    : signals_(std::make_unique<EndSignalWatch>([this](int signo) {
+          if (running)
+              held_ = held_ ? held_ : signo;
+          else
+              EndBy(signo);
+      })) {}
+
+QtApplication::~QtApplication() = default;
+
+void QtApplication::BeginRun() { running = true; }
 
 void QtApplication::EndRun() {
     // What the user clicked or typed meanwhile aimed at a window that has changed
-    // under it: dropped, while paints and the rest go through.
+    // under it: dropped, while paints and the rest go through. A close asked for
+    // meanwhile is refused as well.
     SyncDisplay();
     InputSink sink;
     qApp->installEventFilter(&sink);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     qApp->removeEventFilter(&sink);
-    // A signal that came during the run ends the program now.
-    Mask(SIG_UNBLOCK);
+    running = false;
+    // A signal that came during the run ends the program now that the file is done
+    // and the label says how.
+    if (!held_) held_ = signals_->Take();
+    if (held_) EndBy(held_);
 }
 
 void QtApplication::End() {
     std::fflush(nullptr);
     // At once: no window closes in turn, no handler runs any more.
     std::_Exit(0);
+}
+
+void QtApplication::EndBy(int signo) {
+    std::fflush(nullptr);
+    // The status a shell gives a program that a signal ended.
+    std::_Exit(128 + signo);
 }
 
 }  // namespace zk::qtui

@@ -14,6 +14,7 @@
 
 #include "forms/strokes.h"
 #include "platform/linux/qt/accessible.h"
+#include "platform/linux/qt/application.h"
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/text_lines.h"
 #include "platform/linux/qt/widgets.h"
@@ -374,12 +375,15 @@ bool FormWindow::IsVisible(std::string_view name) const {
     return false;
 }
 
+// While a run goes on the event loop turns only for repaints and the window
+// manager; whatever else still reaches a window (an assistive technology's action)
+// does not run a handler in the middle of the overwrite.
 void FormWindow::Deliver(std::string_view control, Event event, const MouseArgs& args) {
-    if (sink_) sink_(control, event, args);
+    if (sink_ && !RunGoingOn()) sink_(control, event, args);
 }
 
 void FormWindow::OpenFolder(std::string_view control, const std::string& path) {
-    if (onDirOpen_) onDirOpen_(control, path);
+    if (onDirOpen_ && !RunGoingOn()) onDirOpen_(control, path);
 }
 
 void FormWindow::Closed() {

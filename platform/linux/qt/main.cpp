@@ -9,11 +9,14 @@
 
 #include "main_window/start.h"
 #include "platform/linux/qt/application.h"
+#include "platform/linux/qt/end_signals.h"
 #include "platform/linux/qt/main_window.h"
 #include "platform/linux/qt/no_display.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
+    // Before any library can start a thread: each one inherits the mask.
+    zk::qtui::HoldEndSignals();
     // Read before Qt starts: the help and the version need no display, and Qt does
     // not take its own options out of a path such as "-style".
     const zk::CommandLine line = zk::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

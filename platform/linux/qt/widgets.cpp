@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "forms/strokes.h"
+#include "platform/linux/qt/application.h"
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/x11.h"
 
@@ -145,6 +146,8 @@ void WindowSurface::PaintFace(QPainter& painter) {
 }
 
 void WindowSurface::closeEvent(QCloseEvent* event) {
+    // Not in the middle of an overwrite: the window stays, and so does the program.
+    if (RunGoingOn()) return event->ignore();
     event->accept();
     form_.Closed();
 }
@@ -239,6 +242,7 @@ void ProgressBarWidget::Follow() {
         sinceRepaint_.start();
         Show(target_);
         FlushDisplay();
+        KeepAliveDuringRun();
     } else if (!pending_) {
         // Whatever the last picture missed shows once the event loop runs again.
         pending_ = true;

@@ -57,7 +57,8 @@ protected:
 
 // The progress bar keeps its maximum and value as the engine gives them and shows
 // their ratio. The engine never yields while it runs, so the bar repaints the window
-// itself, at a bounded rate.
+// itself, at a bounded rate, and lets the event loop turn then without user input
+// (KeepAliveDuringRun): exposed parts repaint, the window manager gets its answer.
 class ProgressBarWidget final : public QProgressBar, public ProgressBar {
 public:
     static constexpr int kSteps = 10000;

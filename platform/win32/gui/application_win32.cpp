@@ -8,9 +8,11 @@
 namespace zk::win32 {
 namespace {
 bool busy = false;
+bool running = false;
 }
 
 bool PointerBusy() { return busy; }
+bool RunGoingOn() { return running; }
 
 // Each lookup walks the system's loaded cursors again, and the first one of a
 // process reads the shape from its resources: under Wine about a millisecond when
@@ -67,19 +69,24 @@ void Win32Application::DoEvents() {
     }
 }
 
+void Win32Application::BeginRun() { running = true; }
+
 void Win32Application::EndRun() {
     // The clicks and keys of the run's time, for a list whose rows have moved since:
-    // dropped. Paints, timers and the rest stay queued.
+    // dropped, and a close posted meanwhile with them, as one sent is refused.
+    // Paints, timers and the rest stay queued.
     static constexpr std::pair<UINT, UINT> kInput[] = {
         {WM_KEYFIRST, WM_KEYLAST},
         {WM_MOUSEFIRST, WM_MOUSELAST},
         {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
         {WM_NCMOUSEHOVER, WM_MOUSELEAVE},
+        {WM_CLOSE, WM_CLOSE},
     };
     MSG msg;
     for (const auto& [first, last] : kInput)
         while (PeekMessageW(&msg, nullptr, first, last, PM_REMOVE | PM_NOYIELD)) {
         }
+    running = false;
 }
 
 void Win32Application::End() { ExitProcess(0); }

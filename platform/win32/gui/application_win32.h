@@ -15,15 +15,18 @@ public:
     void SetPointer(Pointer pointer) override;
     void Beep() override;
     void DoEvents() override;
-    // A GUI program gets no console control events to hold; a logoff reaches it as
-    // WM_QUERYENDSESSION, which waits in the queue while the run works.
-    void BeginRun() override {}
+    // A GUI program gets no console control events to hold. During a run the windows
+    // refuse WM_CLOSE and WM_QUERYENDSESSION (a logoff) and raise no handler; at its
+    // end the input that came meanwhile is dropped.
+    void BeginRun() override;
     void EndRun() override;
     [[noreturn]] void End() override;
 };
 
 // True while the hourglass covers every window of the program.
 bool PointerBusy();
+// True between BeginRun and EndRun.
+bool RunGoingOn();
 // The system's shapes, looked up once.
 HCURSOR Hourglass();
 HCURSOR Arrow();

@@ -400,8 +400,14 @@ private:
             painted_ = true;
         }
         if (now - lastPeek_ >= kPeekEvery) {
+            // A look for a message that is never posted: what other threads send
+            // (a logoff's question, a close) is answered, refused during a run, and
+            // the system sees the program alive; under Wine the window system's
+            // events are read and, the queue holding nothing that matches, the
+            // window's picture is shown again where it was exposed. The clicks and
+            // whatever else was posted stay queued for the run's end.
             MSG msg;
-            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            PeekMessageW(&msg, nullptr, kNeverPosted, kNeverPosted, PM_NOREMOVE);
             lastPeek_ = now;
         }
     }
@@ -413,7 +419,8 @@ private:
     }
 
     static constexpr ULONGLONG kPaintEvery = 40;  // ms
-    static constexpr ULONGLONG kPeekEvery = 250;  // ms
+    static constexpr ULONGLONG kPeekEvery = 40;  // ms
+    static constexpr UINT kNeverPosted = WM_APP + 0x3FFF;
 
     HWND hwnd_ = nullptr;
     double max_ = 100, value_ = 0;  // the design's range is 0 to 100

@@ -365,12 +365,15 @@ HWND FormWindow::ContainerHwnd(std::string_view container) const {
     return hwnd_.get();
 }
 
+// While a run goes on, only its own repaints turn the messages; what a message sent
+// from another thread or process meanwhile would raise runs no handler in the middle
+// of the overwrite.
 void FormWindow::Raise(std::string_view control, Event event, const MouseArgs& args) {
-    if (hooks_.events) hooks_.events(control, event, args);
+    if (hooks_.events && !RunGoingOn()) hooks_.events(control, event, args);
 }
 
 void FormWindow::OpenFolder(std::string_view control, const std::string& path) {
-    if (hooks_.openFolder) hooks_.openFolder(control, path);
+    if (hooks_.openFolder && !RunGoingOn()) hooks_.openFolder(control, path);
 }
 
 RECT FormWindow::PixelRect(const ControlDesign& c) const {
@@ -725,6 +728,14 @@ LRESULT FormWindow::OnMessage(Surface& s, UINT msg, WPARAM wp, LPARAM lp) {
             if (!top || TabOrder().empty()) break;
             RestoreFocus();
             return 0;
+        // Sent by another thread or process, they reach the window while the run
+        // peeks at its messages: the window stays, and a logoff waits for the end.
+        case WM_CLOSE:
+            if (top && RunGoingOn()) return 0;
+            break;
+        case WM_QUERYENDSESSION:
+            if (top && RunGoingOn()) return FALSE;
+            break;
         case WM_DESTROY:
             if (top && hooks_.destroyed) hooks_.destroyed();
             break;

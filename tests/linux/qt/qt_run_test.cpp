@@ -1,6 +1,7 @@
 // What the program does with the signals that end it and with the file size limit,
 // each in a child process of its own: logout, kill and Ctrl+C wait for a run to end,
 // and a write past the size limit is a failure to report, not the end of the program.
+// The whole program with the toolkit's threads is tested in tests/linux/program/live.sh.
 
 #include <QApplication>
 #include <QTest>
@@ -66,34 +67,45 @@ class RunTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The signal comes while the run works (no event loop turning) or while the run
+    // lets the window repaint; either way the run goes on to its end, then the
+    // program ends with the status a shell gives a program that signal ended.
     void endSignalsWaitForTheRun_data() {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGHUP") << SIGHUP;
-        QTest::newRow("SIGINT") << SIGINT;
+        QTest::addColumn<bool>("repaints");
+        QTest::newRow("SIGTERM") << SIGTERM << false;
+        QTest::newRow("SIGHUP") << SIGHUP << false;
+        QTest::newRow("SIGINT") << SIGINT << false;
+        QTest::newRow("SIGTERM, repainting") << SIGTERM << true;
+        QTest::newRow("SIGINT, repainting") << SIGINT << true;
     }
     void endSignalsWaitForTheRun() {
         QFETCH(int, signal);
-        const Child c = RunChild([signal](qtui::QtApplication& app) {
+        QFETCH(bool, repaints);
+        const Child c = RunChild([signal, repaints](qtui::QtApplication& app) {
             app.BeginRun();
             ::kill(::getpid(), signal);
+            if (repaints)
+                for (int i = 0; i < 3; ++i) qtui::KeepAliveDuringRun();
             Say("run finished;");
             app.EndRun();
             Say("went on after the run;");
         });
         QCOMPARE(QString::fromStdString(c.said), QStringLiteral("run finished;"));
-        QVERIFY(WIFSIGNALED(c.status));
-        QCOMPARE(WTERMSIG(c.status), signal);
+        QVERIFY(WIFEXITED(c.status));
+        QCOMPARE(WEXITSTATUS(c.status), 128 + signal);
     }
 
+    // The event loop's next turn ends the program.
     void outsideARunTheyEndItAtOnce() {
-        const Child c = RunChild([](qtui::QtApplication&) {
+        const Child c = RunChild([](qtui::QtApplication& app) {
             ::kill(::getpid(), SIGTERM);
+            app.DoEvents();
             Say("went on;");
         });
         QCOMPARE(QString::fromStdString(c.said), QString());
-        QVERIFY(WIFSIGNALED(c.status));
-        QCOMPARE(WTERMSIG(c.status), SIGTERM);
+        QVERIFY(WIFEXITED(c.status));
+        QCOMPARE(WEXITSTATUS(c.status), 128 + SIGTERM);
     }
 
     // Past the size limit the write fails with EFBIG; SIGXFSZ does not end the program.
