@@ -25,3 +25,16 @@ function(zk_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
   endif()
 endfunction()
+
+# A C program of this machine, built with its own compiler beside the cross build
+# (X clients and the like that the Windows tests run on the host). Sets OUT_VAR to
+# its path.
+function(zk_host_program name source out_var)
+  find_program(ZK_HOST_CC NAMES cc gcc REQUIRED)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${ZK_HOST_CC} -std=c11 -O2 -Wall -Wextra -Wshadow -o ${out} ${source} ${ARGN}
+    DEPENDS ${source} VERBATIM)
+  add_custom_target(${name}_host ALL DEPENDS ${out})
+  set(${out_var} ${out} PARENT_SCOPE)
+endfunction()

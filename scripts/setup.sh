@@ -38,6 +38,12 @@ for p in "${pkgs[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
+  # Installing needs root; an ordinary user without sudo is told what to ask for.
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+    echo "setup: ${#missing[@]} packages are missing and only root can install them: ${missing[*]}" >&2
+    echo "setup: run scripts/setup.sh once as root, then the tests as this user" >&2
+    exit 1
+  fi
   echo "setup: installing ${#missing[@]} packages with apt-get: ${missing[*]}"
   if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     sudo_ dpkg --add-architecture i386

@@ -339,6 +339,12 @@ Outcome Win32Folder::RestoreAttributes(const std::string& name, const FileId& id
                                FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD attributes = previous & settable;
+    // Wine keeps the attributes beyond read-only in an extended attribute of the host
+    // file, which it writes after it has made the file read-only; an ordinary user may
+    // not write one then, and hidden and system would be lost. Those first.
+    const DWORD others = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+    if (Nt().wine && others != attributes && others != 0)
+        if (Outcome o = SetAttributes(name, id, others, nullptr); !o) return o;
     return SetAttributes(name, id, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 

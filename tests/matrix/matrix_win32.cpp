@@ -317,6 +317,14 @@ const std::string kDoc = "rapport.doc";
 const std::string kBody = Pattern("rapport", 40);
 constexpr DWORD kHiddenAway = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
+// Hidden and system before read-only: Wine, run by an ordinary user, cannot record
+// them on a file it has already made read-only.
+bool HideAway(const std::string& path) {
+    return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) &&
+           SetFileAttributesA(path.c_str(), kHiddenAway) &&
+           (GetFileAttributesA(path.c_str()) & kHiddenAway) == kHiddenAway;
+}
+
 std::function<std::string(const Ctx&)> Destroyed() {
     return [](const Ctx& c) { return c.Shown() + text::kDestroyed; };
 }
@@ -421,7 +429,7 @@ std::vector<Case> SystemCases() {
          [](const Ctx&) { return std::string(text::kChooseFile); },
          [](Ctx& c) {
              c.Chosen(kDoc, kBody);
-             SetFileAttributesA(c.In(kDoc).c_str(), kHiddenAway);
+             if (!HideAway(c.In(kDoc))) c.Skip("the file cannot be made read-only, hidden and system");
              c.Begin();
              c.Open(c.Sandbox());
              c.Click(kDoc);
@@ -433,7 +441,7 @@ std::vector<Case> SystemCases() {
              c.Begin();
              c.Open(c.Sandbox());
              c.Click(kDoc);
-             c.World([&] { SetFileAttributesA(c.In(kDoc).c_str(), kHiddenAway); });
+             c.World([&] { HideAway(c.In(kDoc)); });
              c.Destroy();
          }},
         {"held open by another program", Expect::Kept,

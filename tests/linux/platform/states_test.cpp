@@ -70,13 +70,19 @@ std::string WithoutProc() {
     return {};
 }
 
-// The ordinary user, with HOME and XDG_DATA_HOME as given (unset when null).
-std::function<std::string()> AsOrdinary(const char* home, const char* data) {
-    return [home, data] {
-        if (::geteuid() != 0) return std::string("only root can act as another user");
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinary, kOrdinary, kOrdinary) != 0 ||
-            ::setresuid(kOrdinary, kOrdinary, kOrdinary) != 0)
-            return std::string("setresuid: ") + std::strerror(errno);
+// The ordinary user, with HOME and XDG_DATA_HOME as given (unset when null): one
+// without an account entry when root runs this, else the user who runs it.
+// `homeless` when the case needs the user to have no account (so no home folder to
+// fall back on), which only root can become.
+std::function<std::string()> AsOrdinary(const char* home, const char* data, bool homeless = false) {
+    return [home, data, homeless] {
+        if (::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinary, kOrdinary, kOrdinary) != 0 ||
+                ::setresuid(kOrdinary, kOrdinary, kOrdinary) != 0)
+                return std::string("setresuid: ") + std::strerror(errno);
+        } else if (homeless) {
+            return std::string("only root can act as a user without an account");
+        }
         home ? ::setenv("HOME", home, 1) : ::unsetenv("HOME");
         data ? ::setenv("XDG_DATA_HOME", data, 1) : ::unsetenv("XDG_DATA_HOME");
         return std::string();
@@ -90,7 +96,9 @@ std::string DestroyWithEngine(const std::string& folder, const std::string& name
     return e.label.Caption();
 }
 
+// Given to the ordinary user; an ordinary user's own files are that user's already.
 std::string Chown(const std::string& path) {
+    if (::geteuid() != 0) return "";
     return ::chown(path.c_str(), kOrdinary, kOrdinary) == 0 ? "" : std::strerror(errno);
 }
 
@@ -158,7 +166,7 @@ TEST_F(States, ARelativeHomeIsIgnored) {
     ASSERT_EQ(Chown(f.path), "");
     test::Put(f / "rapport.doc", "secret");
     ASSERT_EQ(Chown(f / "rapport.doc"), "");
-    const std::string label = InChild(AsOrdinary("nothere", "nothere/data"),
+    const std::string label = InChild(AsOrdinary("nothere", "nothere/data", true),
                                       [&] { return DestroyWithEngine(f.path, "rapport.doc"); });
     if (label.starts_with("SKIP: ")) GTEST_SKIP() << label;
     // No account, no valid home: no home Trash; the volume's top is root's.

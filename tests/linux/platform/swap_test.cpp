@@ -92,14 +92,23 @@ const Attack kAttacks[] = {
 };
 
 // One step of the run on the held folder, and what it must have done to the chosen
-// file (at `at`, its sandbox path before the step) when it succeeds.
+// file (at `at`, its sandbox path before the step) when it succeeds. `before` is what
+// the run has done before that step (before the attack too).
 struct Step {
     const char* what;
     std::function<Outcome(zk::Folder&, const FileId&)> run;
     std::function<testing::AssertionResult(const Sandbox&, const std::string& at, const test::Tree& after,
                                            const FileId&)>
         done;
+    std::function<Outcome(zk::Folder&, const FileId&)> before = nullptr;
 };
+
+// The read-only file made writable, as the run does before it opens it: only root
+// could open it for writing otherwise.
+Outcome Writable(zk::Folder& f, const FileId& id) {
+    std::uint32_t previous = 0;
+    return f.MakeWritable("notes.txt", id, previous);
+}
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
@@ -131,7 +140,8 @@ const Step kSteps[] = {
      },
      [](const Sandbox& s, const std::string& at, const test::Tree&, const FileId&) {
          return test::AllSpaces(s.box / at, static_cast<std::int64_t>(std::string(kSecret).size()));
-     }},
+     },
+     Writable},
     {"DeleteToRecycleBin",
      [](zk::Folder& f, const FileId& id) {
          linuxfs::LinuxShell shell;
@@ -168,6 +178,9 @@ TEST_P(HeldFolder, ActsOnTheChosenFileOrRefuses) {
     auto held = test::Hold(s.Dir());
     ASSERT_TRUE(held);
     const FileId id = test::Facts(*held, "notes.txt").id;
+    if (step.before) {
+        ASSERT_TRUE(step.before(*held, id));
+    }
 
     attack.run(s);
     const test::Tree before = test::Snapshot(s.box.path);
@@ -206,6 +219,7 @@ TEST_F(Swapped, A1ReplacedBeforeTheTrashIsRefusedAndTheStrangerStays) {
     auto held = test::Hold(s.Dir());
     ASSERT_TRUE(held);
     const FileId id = test::Facts(*held, "notes.txt").id;
+    ASSERT_TRUE(Writable(*held, id));
     ASSERT_TRUE(held->RenameNoReplace("notes.txt", "a1", id));
     {
         std::unique_ptr<OpenFile> file;

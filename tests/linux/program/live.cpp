@@ -31,6 +31,7 @@
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/widgets.h"
 #include "platform/system.h"
+#include "tests/linux/program/offscreen_form.h"
 
 // Last: its macros (None, Status...) would clash with the names above.
 #include <X11/Xlib.h>
@@ -121,10 +122,7 @@ int Bar(int argc, char** argv, int x, int y, double wait) {
     StyleApplication();
     const auto folders = MakeSystemFolders();
     FormWindow form(Form1Design(), folders.get());
-    QWidget& window = form.Window();
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.setFixedSize(Px(Form1Design().clientWidth), Px(Form1Design().clientHeight));
-    window.show();
+    QWidget& window = ShowOffscreen(form);
     auto& bar = form.ProgressBarNamed("ProgressBar1");
     bar.setVisible(true);
     QCoreApplication::processEvents();

@@ -33,6 +33,7 @@
 #include "platform/linux/qt/look.h"
 #include "platform/linux/qt/widgets.h"
 #include "platform/system.h"
+#include "tests/linux/program/offscreen_form.h"
 
 using namespace zk;
 using namespace zk::qtui;
@@ -120,10 +121,7 @@ int main(int argc, char** argv) {
     // program that ignored the folder it was started in would not look the same.
     const auto folders = MakeSystemFolders();
     FormWindow form(Form1Design(), folders.get());
-    QWidget& window = form.Window();
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.setFixedSize(Px(Form1Design().clientWidth), Px(Form1Design().clientHeight));
-    window.show();
+    QWidget& window = ShowOffscreen(form);
 
     auto& dirs = form.DirListNamed("Dir1");
     auto& files = form.FileListNamed("File1");

@@ -64,6 +64,7 @@ if [ ${#as_user[@]} -gt 0 ]; then
     fail "the ordinary user cannot reach $home (a temporary folder inside a private one?)"
 fi
 
+[ ${#as_user[@]} -eq 0 ] || needs_for "the ordinary user 65534" "${as_user[@]}"
 user_env=(env HOME="$home" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$root/run"
           PATH="$home/.local/bin:$PATH")
 

@@ -32,6 +32,20 @@ fail() {
 ok() { echo "ok: $*"; passed=$((passed + 1)); }
 skip() { echo "SKIPPED: $*"; exit 77; }
 
+# needs_for WHO [WORDS...]: what of the machine outside the sandbox the program and
+# these scripts use, checked for the user WORDS run a command as (none: this user):
+# the null and random devices and the display. Skips, saying what is missing.
+needs_for() {
+  local who=$1
+  shift
+  "$@" test -c /dev/null -a -w /dev/null ||
+    skip "$who cannot write to /dev/null ($(ls -l /dev/null 2>&1))"
+  "$@" test -c /dev/urandom -a -r /dev/urandom ||
+    skip "$who cannot read /dev/urandom ($(ls -l /dev/urandom 2>&1))"
+  "$@" xprop -root >/dev/null 2>&1 || skip "$who cannot reach the display $DISPLAY"
+}
+needs_for "this user ($(id -un))"
+
 # ---- the bells ----
 
 watch_bells() {

@@ -39,6 +39,7 @@ before_removal() {
 
 user=65534
 as_user=(setpriv --reuid=$user --regid=$user --clear-groups --)
+needs_for "the ordinary user $user" "${as_user[@]}"
 home=$root/home
 data=$home/.local/share
 trash=$data/Trash

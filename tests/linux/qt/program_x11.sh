@@ -38,24 +38,34 @@ shows 'Height: 379' xwininfo -id "$win" || fail "height"
 shows "$(printf '0x%x' "$win")" xprop -root _NET_ACTIVE_WINDOW || fail "not active at start"
 
 eval "$(xdotool getwindowgeometry --shell "$win")"
-at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.25; }
-pixel() { import -window root -crop 1x1+$((X + $1))+$((Y + $2)) txt:- | tail -1; }
+# Each action is followed by a wait for what it shows, not by a pause: the pointer's
+# moves and clicks reach the program in the order they are made.
+at() { xdotool mousemove $((X + $1)) $((Y + $2)); }
+pixel() { import -silent -window root -crop 1x1+$((X + $1))+$((Y + $2)) -depth 8 txt:- 2>/dev/null | tail -1; }
+# reads X Y COLOUR WHAT: waits (10 s at most) until the window shows COLOUR at X Y.
+reads() {
+  local _
+  for _ in $(seq 100); do pixel "$1" "$2" | grep -qi "#$3" && return 0; sleep 0.1; done
+  pixel "$1" "$2" | grep -qi "#$3" || fail "$4: $(pixel "$1" "$2")"
+}
 
 # Choose the file, light the Destroy command, and open the panel.
+reads 20 200 C0C0C0 "the window never showed its surface"
 at 260 88
 xdotool click 1
-sleep 0.3
+reads 300 88 000080 "the file's row was not chosen"
 at 20 20
 at 337 327
+reads 337 327 535353 "Détruire does not light up"
 xdotool click 1
-for _ in $(seq 50); do pixel 100 340 | grep -qi 'E0E0E0' && break; sleep 0.1; done
-pixel 100 340 | grep -qi 'E0E0E0' || fail "the panel did not open: $(pixel 100 340)"
+reads 100 340 E0E0E0 "the panel did not open"
 
 # Quit: the panel is open, nothing is asked, the process ends at once.
 at 20 20
 at 428 47
+reads 428 47 FFFFFF "Quitter does not light up"
 xdotool click 1
-for _ in $(seq 50); do
+for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

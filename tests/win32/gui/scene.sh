@@ -78,6 +78,10 @@ zk_where() {
 }
 
 # zk_move X Y / zk_click X Y [BUTTON]: real pointer input at a client point.
+# Wine gives a click or a key to the window under the pointer, or with the focus, as it
+# takes the event from the X server, which may be before the program has handled the
+# event before: an action that changes what the next one meets is followed by a wait
+# for what it shows (zk_wait_shows and the helpers below), never by a pause.
 zk_move() {
   local X Y SCREEN WINDOW
   eval "$(xdotool getmouselocation --shell)"
@@ -85,17 +89,70 @@ zk_move() {
   if [ "$X" -ne $((zk_x + $1)) ] || [ "$Y" -ne $((zk_y + $2)) ]; then
     xdotool mousemove --sync $((zk_x + $1)) $((zk_y + $2))
   fi
-  sleep 0.2
 }
 zk_click() {
   zk_move "$1" "$2"
   xdotool click "${3:-1}"
-  sleep 0.4
 }
 zk_double_click() {
   zk_move "$1" "$2"
   xdotool click --repeat 2 --delay 80 1
-  sleep 0.6
+}
+
+# What the window shows at some client points.
+ZK_CHOSEN=3096fa  # a chosen row's ground in either list (the system's highlight)
+ZK_PANEL="100 340 e0e0e0"  # the confirmation panel's ground
+zk_file_row_point() { echo "415 $((80 + 2 + $1 * 13 + 6))"; }  # File1 row n, right of its text
+zk_dir_row_point() { echo "200 $((112 + 2 + $1 * 16 + 8))"; }  # Dir1 row n, right of its text
+
+# zk_wait_shows X Y COLOUR WHAT: waits (10 s at most) until the client point X Y
+# shows COLOUR; else says WHAT did not happen, and fails.
+zk_shows() { zk_where; [ "$(zk_pixel $((zk_x + $1)) $((zk_y + $2)))" = "$3" ]; }
+zk_wait_shows() {
+  local _i
+  for _i in $(seq 100); do zk_shows "$1" "$2" "$3" && return 0; sleep 0.1; done
+  zk_shows "$1" "$2" "$3" && return 0
+  echo "scene: $4 (at $1,$2: $(zk_pixel $((zk_x + $1)) $((zk_y + $2))), not $3)" >&2
+  return 1
+}
+# zk_region X Y W H: a digest of that rectangle of the window as the screen shows it.
+zk_region() {
+  zk_where
+  import -silent -window root -crop "$3x$4+$((zk_x + $1))+$((zk_y + $2))" -depth 8 rgb:- 2>/dev/null | md5sum
+}
+# zk_wait_changes DIGEST X Y W H WHAT: waits (10 s at most) until the rectangle
+# differs from DIGEST (taken before the action); else says WHAT did not happen.
+zk_wait_changes() {
+  local was=$1 what=$6 _i
+  for _i in $(seq 100); do [ "$(zk_region "$2" "$3" "$4" "$5")" != "$was" ] && return 0; sleep 0.1; done
+  [ "$(zk_region "$2" "$3" "$4" "$5")" != "$was" ] && return 0
+  echo "scene: $what (the window did not change at $2,$3 ${4}x$5)" >&2
+  return 1
+}
+
+# zk_reach COMMAND: the pointer from the bare surface onto Destroy, Quit or About,
+# until its picture lights up.
+zk_reach() {
+  local at lit
+  case $1 in
+    destroy) at=$ZK_DESTROY lit=535353 ;;
+    quit) at=$ZK_QUIT lit=ffffff ;;
+    about) at=$ZK_ABOUT lit=535353 ;;
+  esac
+  zk_move $ZK_SURFACE
+  zk_move $at
+  zk_wait_shows $at $lit "$1 does not light up under the pointer"
+}
+# zk_choose ROW: File1's row ROW clicked, until it shows chosen.
+zk_choose() {
+  zk_click $(zk_file_row "$1")
+  zk_wait_shows $(zk_file_row_point "$1") $ZK_CHOSEN "File1's row $1 was not chosen"
+}
+# zk_open_panel: Destroy reached and clicked, until the confirmation panel shows.
+zk_open_panel() {
+  zk_reach destroy || return 1
+  xdotool click 1
+  zk_wait_shows $ZK_PANEL "Destroy did not open the panel"
 }
 
 # zk_pixel X Y: the screen's colour at a screen point, as rrggbb (silent: import

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# window.sh PREFIX ZERKANE_EXE WORKDIR
+# window.sh PREFIX ZERKANE_EXE WORKDIR GRAB_WATCH
 # Zerkane.exe's window under Wine in Xvfb with openbox, moved by real pointer input:
 # a right press on the bare surface neither moves the window nor lifts it above
 # another one; a left drag moves it by the pointer's way and keeps it above for good.
@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/checks.sh"
 mkdir -p "$1" "$3"
-prefix=$(abs "$1") exe=$(abs "$2") work=$(abs "$3")
+prefix=$(abs "$1") exe=$(abs "$2") work=$(abs "$3") grab_watch=$(abs "$4")
 
 rm -rf "$work"
 mkdir -p "$work/root/work/dossier"
@@ -61,9 +61,15 @@ check "after a right press the other window still covers" covered
 
 # A left drag moves the window and puts it above the other one for good.
 zk_move $ZK_SURFACE
+"$grab_watch" "$zk_win" >"$work/grab" &
+grab_pid=$!
+until_true 50 grep -q ready "$work/grab"
 xdotool mousedown 1
-sleep 0.3
-for _ in 1 2 3 4 5; do xdotool mousemove_relative --sync 8 6; sleep 0.1; done
+# Moves made before the window manager takes the pointer for the move would be lost.
+until_true 100 grep -q taken "$work/grab"
+check "the window manager takes the pointer for the move" grep -q taken "$work/grab"
+kill "$grab_pid" 2>/dev/null
+for _ in 1 2 3 4 5; do xdotool mousemove_relative --sync 8 6; done
 xdotool mouseup 1
 moved() { zk_where; test "$((zk_x - x0)),$((zk_y - y0))" = "40,30"; }
 until_true 70 moved

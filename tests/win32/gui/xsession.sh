@@ -1,7 +1,8 @@
 # Sourced by the backend's test scripts: a private X server (Xvfb on a free display),
 # optionally a window manager, and their clean end with the Wine prefix's server.
 
-# start_x [wm]: sets DISPLAY; with "wm", openbox manages the windows.
+# start_x [wm]: sets DISPLAY; with "wm", openbox manages the windows. Ends the
+# script with 77 (skipped) where the machine lacks what the test's user needs.
 start_x() {
   local fdfile
   fdfile=$(mktemp)
@@ -51,6 +52,13 @@ start_x() {
     fi
     rm -f "$wm_log"
   fi
+  # A test run skips (77) where the machine lacks what its user needs.
+  if ! zk_needs_for_user; then
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    exit 77
+  fi
 }
 
 # zk_as_user CMD...: CMD as the ordinary user the Windows programs run as when
@@ -66,6 +74,20 @@ zk_user_command() {
 zk_as_user() {
   zk_user_command
   "${zk_run[@]}" "$@"
+}
+
+# zk_needs_for_user: what of the machine outside the sandbox Wine and the scripts use,
+# checked for the user the Windows programs run as: the null and random devices, and
+# the display once start_x has made it. Prints what is missing and fails.
+zk_needs_for_user() {
+  local who="this user ($(id -un))"
+  [ -n "${zk_user:-}" ] && who="the ordinary user $zk_user"
+  zk_as_user test -c /dev/null -a -w /dev/null ||
+    { echo "SKIPPED: $who cannot write to /dev/null ($(ls -l /dev/null 2>&1))"; return 1; }
+  zk_as_user test -c /dev/urandom -a -r /dev/urandom ||
+    { echo "SKIPPED: $who cannot read /dev/urandom ($(ls -l /dev/urandom 2>&1))"; return 1; }
+  [ -z "${DISPLAY:-}" ] || zk_as_user xprop -root >/dev/null 2>&1 ||
+    { echo "SKIPPED: $who cannot reach the display $DISPLAY"; return 1; }
 }
 
 # stop_x PREFIX: ends the prefix's Wine processes, the window manager and the server.

@@ -58,6 +58,15 @@ void Put(const std::wstring& path, const std::string& bytes) {
 }
 void Put(const std::string& path, const std::string& bytes) { Put(W(path), bytes); }
 
+// The attributes set and read back. Hidden and system before read-only: Wine, run by
+// an ordinary user, cannot record them on a file it has already made read-only.
+bool SetAttributesKept(const std::string& path, DWORD attributes) {
+    const DWORD others = attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+    if (others && !SetFileAttributesA(path.c_str(), others)) return false;
+    return SetFileAttributesA(path.c_str(), attributes) &&
+           (GetFileAttributesA(path.c_str()) & attributes) == attributes;
+}
+
 std::optional<std::string> Get(const std::wstring& path) {
     Handle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, 0, nullptr));
@@ -307,8 +316,8 @@ TEST_F(Win32Platform, RootFolderGivesTwoSeparatorsInARow) {
 TEST_F(Win32Platform, ReadOnlyHiddenSystemFileIsDestroyed) {
     Folder f("readonly");
     Put(f / "doc.txt", "lecture seule");
-    ASSERT_TRUE(SetFileAttributesA((f / "doc.txt").c_str(), FILE_ATTRIBUTE_READONLY |
-                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(SetAttributesKept(f / "doc.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                     FILE_ATTRIBUTE_SYSTEM));
     Rig r;
     r.Destroy(f.path, "doc.txt");
 
@@ -333,7 +342,7 @@ TEST_F(Win32Platform, RenameThatCannotHappenLeavesEveryFileAsItWas) {
         Folder f(c.a1Taken ? "taken" : "held");
         Put(f / "doc.txt", "secret");
         constexpr DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-        ASSERT_TRUE(SetFileAttributesA((f / "doc.txt").c_str(), kept));
+        ASSERT_TRUE(SetAttributesKept(f / "doc.txt", kept));
         if (c.a1Taken) Put(f / "a1", "mine");
         Handle holder;
         if (c.heldOpen)

@@ -90,15 +90,14 @@ start_on() {  # start_on PATH: Zerkane.exe PATH, from another folder than the fi
   zk_launch "$root/work/ailleurs" "$prefix" "$exe" "$1" || { echo "FAIL: $1" >&2; exit 1; }
 }
 quit() {
-  zk_move $ZK_SURFACE
-  zk_click $ZK_QUIT
+  zk_reach quit
+  xdotool click 1
   until_true 100 eval '! kill -0 $zk_pid 2>/dev/null'
   check "Quit ends the program" eval '! kill -0 $zk_pid 2>/dev/null'
 }
 panel_open() { test "$(zk_pixel $((zk_x + 100)) $((zk_y + 340)))" = e0e0e0; }
 press_destroy() {
-  zk_move $ZK_SURFACE
-  zk_move $ZK_DESTROY
+  zk_reach destroy
   xdotool click 1
 }
 
@@ -124,10 +123,11 @@ destroyed() {
   before=$(snapshot | grep -vxF -f <(lines_of "$rel"))
   beeps=$(bells)
   start_on "$path"
+  # Nothing may ring at the start: time for a wrong beep to come before counting.
   sleep 1
   check "$path: opens with no beep" test "$(bells)" = "$beeps"
   check "$path: at start nothing is destroyed" test -f "$file"
-  [ -n "$click" ] && zk_click $(zk_file_row "$click")
+  [ -n "$click" ] && zk_choose "$click"
   press_destroy
   until_true 50 panel_open
   check "$path: Détruire opens the panel" panel_open

@@ -84,11 +84,8 @@ check "its background shows: the silver face at the bare surface" \
 # It runs: C:\, essai, Documents; note.txt; Destroy; OUI.
 trash=$prefix/xdg-data/Trash
 zk_double_click $(zk_dir_row 2)
-zk_click $(zk_file_row 0)
-zk_move $ZK_SURFACE
-zk_move $ZK_DESTROY
-xdotool click 1   # where the pointer is: a --sync move there would wait for nothing
-sleep 0.4
+zk_choose 0
+zk_open_panel
 zk_click $ZK_OUI
 until_true 200 test -f "$trash/info/a1.trashinfo"
 check "note.txt left its folder" test ! -e "$docs/note.txt"

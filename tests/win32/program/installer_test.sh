@@ -72,15 +72,14 @@ watch_bells "$bell_watch"
 zk_launch "$root/work" "$prefix" "$verb" Zerkane 'E:\work\dossier\lettre à Paul.doc' ||
   { check "the verb opens Zerkane" false; exit 1; }
 check "the verb opens Zerkane on the file, no beep" test "$(bells)" = 0
-zk_move $ZK_SURFACE
-zk_move $ZK_DESTROY
+zk_reach destroy
 xdotool click 1
 panel_open() { test "$(zk_pixel $((zk_x + 100)) $((zk_y + 340)))" = e0e0e0; }
 until_true 50 panel_open
 check "the file is chosen: Détruire opens the panel" panel_open
 check "and nothing is destroyed without OUI" cmp -s "$folder/lettre à Paul.doc" "$work/lettre.kept"
-zk_move $ZK_SURFACE
-zk_click $ZK_QUIT
+zk_reach quit
+xdotool click 1
 until_true 100 bash -c "! kill -0 $zk_pid 2>/dev/null"
 check "the file is still whole after Quit" cmp -s "$folder/lettre à Paul.doc" "$work/lettre.kept"
 
@@ -89,8 +88,8 @@ zk_launch "$root/work" "$prefix" "$install_dir/Zerkane.exe" 'E:\work\dossier\let
   { check "two files open Zerkane" false; exit 1; }
 check_label several "Zerkane détruit un seul fichier à la fois : choisissez-en un"
 check_bells 1 "two files: one beep"
-zk_move $ZK_SURFACE
-zk_click $ZK_QUIT
+zk_reach quit
+xdotool click 1
 until_true 100 bash -c "! kill -0 $zk_pid 2>/dev/null"
 
 # ---- silent uninstall ----

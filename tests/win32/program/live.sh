@@ -55,10 +55,7 @@ window_there() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | gre
 
 zk_launch "$work" "$prefix" "$exe" "E:\\work\\$name" || exit 1
 echo "Zerkane.exe runs as process $zk_pid, window $zk_win"
-zk_move $ZK_SURFACE
-zk_move $ZK_DESTROY
-xdotool click 1
-sleep 0.4
+zk_open_panel
 zk_click $ZK_OUI
 until_true 100 test -e "$backing/work/a1"
 check "the run is under way (a1 in the folder)" running

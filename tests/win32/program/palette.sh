@@ -38,8 +38,7 @@ darkest() {  # darkest X Y W H
 dark_text() { local d; d=$(darkest "$@"); [ -n "$d" ] && [ "$d" -le 60 ]; }
 
 zk_launch "$root/work" "$prefix" "$exe" 'E:\work\dossier\notes.txt' || { check "Zerkane starts" false; exit 1; }
-zk_move $ZK_SURFACE
-zk_move $ZK_DESTROY
+zk_reach destroy
 xdotool click 1
 panel_open() { test "$(zk_pixel $((zk_x + 100)) $((zk_y + 340)))" = e0e0e0; }
 until_true 50 panel_open
@@ -48,8 +47,8 @@ check "the panel opens on its own light grey" panel_open
 check "its question stays dark (darkest $(darkest $((zk_x + 72)) $((zk_y + 296)) 297 41))" \
   dark_text $((zk_x + 72)) $((zk_y + 296)) 297 41
 zk_click $((396)) $((322))  # NON
-zk_move $ZK_SURFACE
-zk_click $ZK_ABOUT
+zk_reach about
+xdotool click 1
 about=
 # Wine draws the tool window's frame itself: the X window holds the frame and the
 # 560 x 400 client area, framed alike on the left, right and bottom.
@@ -64,10 +63,16 @@ for _ in $(seq 100); do
 done
 check "A lire opens the About window" test -n "$about"
 if [ -n "$about" ]; then
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$about" | sed 's/^/A_/')"
   edge=$(((A_WIDTH - 560) / 2))
   A_X=$((A_X + edge)) A_Y=$((A_Y + A_HEIGHT - 400 - edge))
+  # Its first paint done: the light ground behind its first text shows (a window not
+  # painted yet shows black).
+  painted() {
+    import -silent -window root -crop "545x41+$((A_X + 8))+$((A_Y + 56))" +repage "$work/ground.png" 2>/dev/null &&
+      [ "$(convert "$work/ground.png" -colorspace Gray -format '%[fx:int(255*maxima)]' info: 2>/dev/null)" -ge 180 ]
+  }
+  until_true 100 painted
   # The labels drawn in the system's text colour, in twips of the window's client area.
   for label in "Label2 120 840 8175 615" "Label3 3480 1440 1815 255" "Label4 120 1800 8055 855" \
                "Label5 120 2640 8175 975" "Label6 5400 360 495 255" "Label10 2880 4920 2415 255" \

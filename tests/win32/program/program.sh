@@ -112,22 +112,9 @@ holds() {  # holds FOLDER NAME...: exactly these names
   want=$(printf '%s\n' "${@:2}" | sort | tr '\n' '|')
   test "$(listing "$1")" = "$want"
 }
-# A click where the pointer already is: moving it there again with --sync would wait
-# for a motion that never comes.
-click_here() {
-  xdotool click 1
-  sleep 0.4
-}
-reach_destroy() {
-  zk_move $ZK_SURFACE
-  zk_move $ZK_DESTROY
-}
-# choose_and_confirm ROW: file ROW clicked, Destroy reached and clicked, OUI clicked.
+# choose_and_confirm ROW: file ROW chosen, Destroy reached and clicked, OUI clicked.
 choose_and_confirm() {
-  zk_click $(zk_file_row "$1")
-  reach_destroy
-  click_here
-  zk_click $ZK_OUI
+  zk_choose "$1" && zk_open_panel && zk_click $ZK_OUI
 }
 
 check "at start the program is up" up
@@ -138,8 +125,8 @@ ink=$(import -silent -window root -crop "177x21+$((zk_x + 40))+$((zk_y + 80))" -
 check "Drive1 shows a drive ($ink pixels of its text)" test "$ink" -gt 0
 
 # Destroy with nothing chosen: a beep and the request to choose a file.
-reach_destroy
-click_here
+zk_reach destroy
+xdotool click 1
 check_label choose "Vous devez choisir un fichier"
 check_bells 1 "Destroy with no file beeps once"
 check "the program is up" up
@@ -158,18 +145,20 @@ check "no beep for a destroyed file" test "$(bells)" = 1
 check "the program is up after the first file" up
 
 # Reaching Destroy takes the result off.
-reach_destroy
+zk_reach destroy
 check_label hidden ""
 
 # Second file by the keyboard: garder.txt clicked (row 0), Down to lettre à Paul.doc;
 # Destroy by the pointer, then Tab to OUI and Enter.
-zk_click $(zk_file_row 0)
+zk_choose 0
 xdotool key Down
-sleep 0.3
-reach_destroy
-click_here
+zk_wait_shows $(zk_file_row_point 1) $ZK_CHOSEN "Down did not choose the next file"
+zk_open_panel
+# The key goes to the control with the focus when Wine takes it: the focus must have
+# moved (the panel's buttons show it) before Enter comes.
+buttons=$(zk_region 340 290 100 50)
 xdotool key Tab
-sleep 0.3
+zk_wait_changes "$buttons" 340 290 100 50 "Tab did not move the focus in the panel"
 xdotool key Return
 check_label lettre "lettre à Paul.doc a été détruit"
 in_trash 2 "lettre à Paul.doc" "$d1"
@@ -178,11 +167,15 @@ check "the program is up after the second file" up
 
 # The second folder: "work" opened by a double-click, then Down to dossier1, Down to
 # dossier2 and Enter. The result goes.
+row3="45 163 150 14"  # Dir1's row 3: empty in dossier1, dossier2 in work
+empty_row3=$(zk_region $row3)
 zk_double_click $(zk_dir_row 1)
+zk_wait_changes "$empty_row3" $row3 "the double click did not open work"
+zk_wait_shows $(zk_dir_row_point 1) $ZK_CHOSEN "work is not the current folder"
 xdotool key Down
-sleep 0.2
+zk_wait_shows $(zk_dir_row_point 2) $ZK_CHOSEN "Down did not reach dossier1"
 xdotool key Down
-sleep 0.2
+zk_wait_shows $(zk_dir_row_point 3) $ZK_CHOSEN "Down did not reach dossier2"
 xdotool key Return
 check_label hidden ""
 check "the program is up after opening dossier2" up
@@ -206,10 +199,9 @@ check "the program is up after the read-only file" up
 
 # A file that vanishes once chosen: perdu.txt (now row 0) clicked, then deleted from
 # outside; Destroy and OUI. The run counts (a5 is used up) but finds no file.
-zk_click $(zk_file_row 0)
+zk_choose 0
 rm "$d2/perdu.txt"
-reach_destroy
-click_here
+zk_open_panel
 zk_click $ZK_OUI
 check_label perdu "perdu.txt n'a pas été détruit : fichier introuvable"
 check_bells 2 "the vanished file beeps once"
@@ -241,8 +233,9 @@ check "reste.txt is unchanged" cmp -s "$d2/reste.txt" "$work/kept/reste.txt"
 # shell answers success and leaves the file. The label says where it is.
 if chattr +i "$trash/files" "$trash/info" 2>/dev/null; then
   choose_and_confirm 1
-  chattr -i "$trash/files" "$trash/info"
+  # Closed until the run has ended: its words are on the screen.
   check_label zz "zz.txt a été vidé mais la corbeille ne l'a pas pris ; il reste sous le nom a7"
+  chattr -i "$trash/files" "$trash/info"
   check_bells 3 "the file the Recycle Bin left beeps once"
   check "dossier2 holds reste.txt and a7" holds "$d2" reste.txt a7
   check "a7 is all spaces" cmp -s "$d2/a7" <(head -c "${size[zz.txt]}" /dev/zero | tr '\0' ' ')

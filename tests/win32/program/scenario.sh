@@ -38,8 +38,8 @@ check_label() {  # check_label KEY TEXT
 }
 
 quit_ends_it() {
-  zk_move $ZK_SURFACE
-  zk_click $ZK_QUIT
+  zk_reach quit
+  xdotool click 1
   until_true 200 bash -c "! kill -0 $zk_pid 2>/dev/null"
   check "Quit ends the program" bash -c "! kill -0 $zk_pid 2>/dev/null"
   if kill -0 "$zk_pid" 2>/dev/null; then

@@ -115,16 +115,8 @@ points_at() {  # points_at INFO FOLDER NAME: the record's path is NAME in FOLDER
   path=$(printf '%b' "${path//%/\\x}")
   test "$(basename "$path")" = "$3" -a "$(readlink -f "$(dirname "$path")")" = "$(readlink -f "$2")"
 }
-click_here() {
-  xdotool click 1
-  sleep 0.4
-}
 choose_and_confirm() {  # ROW
-  zk_click $(zk_file_row "$1")
-  zk_move $ZK_SURFACE
-  zk_move $ZK_DESTROY
-  click_here
-  zk_click $ZK_OUI
+  zk_choose "$1" && zk_open_panel && zk_click $ZK_OUI
 }
 
 check_label hidden ""
