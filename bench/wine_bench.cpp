@@ -4,6 +4,7 @@
 // The second ratio is Wine's own cost; what the first adds to it is the program's,
 // and the engine alone over headless controls tells the window's part from the rest.
 // A run of the engine with each service call timed says where the engine's time goes.
+// A 2 GiB file through the window and the engine gives the window's share of a long run.
 //
 //   zk_wine_bench WORKDIR WINE_RUN PREFIX WIN_BENCH
 //
@@ -29,6 +30,8 @@ using namespace zk::bench;
 
 constexpr std::int64_t kSize = 256 * kMiB;
 constexpr int kRuns = 5;
+constexpr std::int64_t kLongSize = 2048 * kMiB;
+constexpr int kLongRuns = 5;
 
 std::string WindowsPath(const std::string& unix) {
     std::string p = "Z:" + unix;
@@ -61,8 +64,9 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<double>> steps;
     // The times the Windows program measures itself, in ms: Wine's start is not counted.
     // The Recycle Bin's part of a run, when the mode reports it.
-    auto timed = [&](const char* mode, std::vector<double>& into, std::vector<double>* recycle = nullptr) {
-        MakeFile(file, kSize);
+    auto timed = [&](const char* mode, std::vector<double>& into, std::vector<double>* recycle = nullptr,
+                     std::int64_t size = kSize) {
+        MakeFile(file, size);
         std::string out;
         if (Run({wineRun, prefix, exe, mode, WindowsPath(file)}, &out) != 0) {
             std::fprintf(stderr, "zk_wine_bench: zk_win_bench %s failed\n", mode);
@@ -130,6 +134,19 @@ int main(int argc, char** argv) {
     for (const auto& [kind, v] : steps) std::printf("win_step_%s_ms %.2f\n", kind.c_str(), Median(v));
     std::printf("win_overwrite_vs_dd %.3f\n", w / d);
     std::printf("win_minimal_vs_dd %.3f\n", m / d);
+
+    // A run long enough for the bar to be drawn many times: the window's share of it
+    // (median of the paired differences over the engine's run), which the fixed
+    // costs of a short run hide.
+    std::vector<double> window2, engine2, added2;
+    for (int round = 0; round < kLongRuns; ++round) {
+        timed("--window", window2, nullptr, kLongSize);
+        timed("--engine", engine2, nullptr, kLongSize);
+        added2.push_back(window2.back() - engine2.back());
+    }
+    PrintRuns("win_window_2gib_runs_ms", window2);
+    PrintRuns("win_engine_2gib_runs_ms", engine2);
+    std::printf("win_window_share_2gib %.3f\n", Median(added2) / Median(engine2));
 
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

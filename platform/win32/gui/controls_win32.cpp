@@ -394,7 +394,7 @@ private:
     // program alive now and then, while the handler that sets the value is busy.
     void Pace() {
         const ULONGLONG now = GetTickCount64();
-        if (!painted_ || now - lastPaint_ >= kPaintEvery || value_ >= max_) {
+        if (!painted_ || now - lastPaint_ >= paintEvery_ || value_ >= max_) {
             Repaint();
             lastPaint_ = now;
             painted_ = true;
@@ -412,13 +412,24 @@ private:
         }
     }
 
+    // The pause before the next picture grows with what this one cost: the bar
+    // takes a small share of the run wherever it is drawn. Under Wine the control's
+    // own picture costs some 6 ms.
     void Repaint() {
+        LARGE_INTEGER frequency, start, end;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
         HandOver();
         const HWND root = GetAncestor(hwnd_, GA_ROOT);
         RedrawWindow(root ? root : hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        QueryPerformanceCounter(&end);
+        const double ms = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 /
+                          static_cast<double>(frequency.QuadPart);
+        paintEvery_ = std::max(kPaintEvery, static_cast<ULONGLONG>(std::ceil(ms * kGapOverPaint)));
     }
 
-    static constexpr ULONGLONG kPaintEvery = 40;  // ms
+    static constexpr ULONGLONG kPaintEvery = 40;  // ms at least between pictures
+    static constexpr double kGapOverPaint = 20;   // pictures take 1/20 of the run at most
     static constexpr ULONGLONG kPeekEvery = 40;  // ms
     static constexpr UINT kNeverPosted = WM_APP + 0x3FFF;
 
@@ -429,6 +440,7 @@ private:
     bool painted_ = false;
     bool handing_ = false;
     ULONGLONG lastPaint_ = 0, lastPeek_ = 0;
+    ULONGLONG paintEvery_ = kPaintEvery;
 };
 
 }  // namespace
