@@ -55,13 +55,17 @@ Outcome WriteBehind::Written(Span block) {
         return Outcome::Ok();
     }
     // The oldest blocks, once more than a window is on its way.
-    while (pendingBytes_ > window_) {
-        const Span oldest = pending_.front();
-        if (Outcome o = file_.AwaitWriteOut(oldest.begin, oldest.end - oldest.begin); !o) return o;
-        pending_.pop_front();
-        pendingBytes_ -= oldest.end - oldest.begin;
-        reached_ += oldest.end - oldest.begin;
-    }
+    while (pendingBytes_ > window_)
+        if (Outcome o = AwaitOldest(); !o) return o;
+    return Outcome::Ok();
+}
+
+Outcome WriteBehind::AwaitOldest() {
+    const Span oldest = pending_.front();
+    if (Outcome o = file_.AwaitWriteOut(oldest.begin, oldest.end - oldest.begin); !o) return o;
+    pending_.pop_front();
+    pendingBytes_ -= oldest.end - oldest.begin;
+    reached_ += oldest.end - oldest.begin;
     return Outcome::Ok();
 }
 
@@ -113,7 +117,7 @@ Outcome Overwrite::Passes() {
             }
         }
     }
-    return Outcome::Ok();
+    return behind_.Drain([this] { bar_.SetValue(static_cast<double>(behind_.Reached())); });
 }
 
 void Overwrite::Flushed() {

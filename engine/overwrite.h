@@ -45,12 +45,25 @@ public:
         : file_(file), window_(window), flushWindow_(flushWindow) {}
     // After a block was written.
     Outcome Written(Span block);
+    // The blocks still on their way, waited for one at a time, `each` called after
+    // each: the bar moves up to the run's own flush, which then has little left.
+    // Nothing where the system cannot start a write-out.
+    template <typename Each>
+    Outcome Drain(Each each) {
+        while (paced_ && !pending_.empty()) {
+            if (Outcome o = AwaitOldest(); !o) return o;
+            each();
+        }
+        return Outcome::Ok();
+    }
     // After the file's flush: everything written is on the device.
     void Flushed();
     // Written bytes known to be on the device.
     std::int64_t Reached() const { return reached_; }
 
 private:
+    Outcome AwaitOldest();
+
     OpenFile& file_;
     std::int64_t window_;
     std::int64_t flushWindow_;

@@ -77,6 +77,8 @@ TEST(Destroy, OneByteFileGoesThroughEveryStepInOrder) {
         "rename " + kDoc + " -> " + kA1,
         "open " + kA1,
         "max 1", "value 0", "write 0 1", "writeout 0 1",
+        // The blocks on their way waited for, the bar following, before the flush.
+        "await 0 1", "value 1",
         "flush", "max 1", "value 1",
         "close",
         // After the Recycle Bin: the file must have left its folder.
@@ -112,8 +114,8 @@ TEST(Destroy, EmptyFileIsRenamedAndRecycledWithoutTouchingTheBar) {
     EXPECT_EQ(r.m.state.OverwritePosition, 1);
 }
 
-// The bar shows what is on the device: nothing before the flush for a file this
-// small, all of it after.
+// The bar shows what is on the device: nothing while a file this small is written,
+// then each block as the device has it, before the flush.
 TEST(Destroy, LargeFileIsWrittenInBlocksWithTheBarSetBeforeEach) {
     Rig r;
     const std::size_t size = Module1::kBlock * 2 + 12345;
@@ -132,6 +134,7 @@ TEST(Destroy, LargeFileIsWrittenInBlocksWithTheBarSetBeforeEach) {
         "max " + L, "value 0", "write 0 " + std::to_string(b),
         "max " + L, "value 0", "write " + std::to_string(b) + " " + std::to_string(b),
         "max " + L, "value 0", "write " + std::to_string(2 * b) + " 12345",
+        "value " + std::to_string(b), "value " + std::to_string(2 * b), "value " + L,
         "flush", "max " + L, "value " + L,
     };
     EXPECT_EQ(bar, expected);

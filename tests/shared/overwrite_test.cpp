@@ -98,8 +98,18 @@ TEST(Pace, TheBarFollowsTheDeviceAndAWindowAtMostWaits) {
     EXPECT_EQ(r.bar.Max(), static_cast<double>(size));
     EXPECT_EQ(r.files.reached, size);
     EXPECT_EQ(r.Count("flush"), 1);  // the run's own, at its end
-    EXPECT_EQ(r.Count("writeout "), (size + kBlock - 1) / kBlock);
-    EXPECT_GT(r.Count("await "), 0);
+    const std::int64_t blocks = (size + kBlock - 1) / kBlock;
+    EXPECT_EQ(r.Count("writeout "), blocks);
+    // The last window too is waited for a block at a time, the bar moving, before
+    // the flush: the flush alone would hold the window still for all of it.
+    EXPECT_EQ(r.Count("await "), blocks);
+    const auto flush = std::find(r.log.begin(), r.log.end(), "flush");
+    const auto full = std::find(r.log.begin(), r.log.end(), "value " + std::to_string(size));
+    EXPECT_LT(full - r.log.begin(), flush - r.log.begin()) << "the bar was full only after the flush";
+    std::vector<double> last;
+    for (const auto& s : r.bar.seen)
+        if (s.written == size) last.push_back(s.value);
+    EXPECT_GE(last.size(), static_cast<std::size_t>(kWindow / kBlock)) << "the last window in one step";
 }
 
 // Where the system cannot (Windows), a flush every flush window: a file below it
