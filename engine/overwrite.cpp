@@ -1,10 +1,18 @@
 #include "engine/overwrite.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace zk {
 
 namespace {
+
+class Steady final : public Clock {
+public:
+    double Seconds() const override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+};
 
 const char* Spaces() {
     static const std::vector<char> block(Overwrite::kBlock, ' ');
@@ -12,6 +20,11 @@ const char* Spaces() {
 }
 
 }  // namespace
+
+const Clock& SteadyClock() {
+    static const Steady clock;
+    return clock;
+}
 
 void SpanSet::Add(Span s) {
     if (s.begin >= s.end) return;
@@ -50,7 +63,17 @@ Outcome WriteBehind::Written(Span block) {
     pendingBytes_ += block.end - block.begin;
     if (!paced_) {
         if (pendingBytes_ < flushWindow_) return Outcome::Ok();
+        const double start = clock_.Seconds();
         if (Outcome o = file_.Flush(); !o) return o;
+        const double took = clock_.Seconds() - start;
+        // The next window: what the device took in about kFlushSeconds this time. At
+        // most four times this one: a flush finds part of its bytes written back
+        // already, and looks faster than the device is.
+        const std::int64_t most = std::min(4 * flushWindow_, maxFlush_);
+        const std::int64_t least = std::min(kLeastFlush, most);
+        const double fit = took > 0 ? static_cast<double>(pendingBytes_) * kFlushSeconds / took
+                                    : static_cast<double>(most);
+        flushWindow_ = fit >= static_cast<double>(most) ? most : std::max(least, static_cast<std::int64_t>(fit));
         Flushed();
         return Outcome::Ok();
     }

@@ -3,6 +3,7 @@
 // blocks, again while the file changes; the progress bar shows the bytes known to be
 // on the device, and no more than a window of written bytes waits for the disk.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -35,14 +36,31 @@ private:
     std::int64_t bytes_ = 0;
 };
 
+// Seconds on a clock that only goes forward, from any start.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double Seconds() const = 0;
+};
+const Clock& SteadyClock();
+
 // Written blocks on their way to the device, at most `window` bytes behind the last
-// one written. Where the system cannot start a write-out, a flush every
-// `flushWindow` bytes: each flush also waits for the device's cache and stops the
-// writes meanwhile.
+// one written. Where the system cannot start a write-out, a flush each time about
+// half a second of the device's writing has gathered, `maxFlush` bytes at most: each
+// flush also waits for the device's cache and stops the writes, and the window with
+// them, meanwhile.
 class WriteBehind {
 public:
-    WriteBehind(OpenFile& file, std::int64_t window, std::int64_t flushWindow)
-        : file_(file), window_(window), flushWindow_(flushWindow) {}
+    static constexpr std::int64_t kFirstFlush = std::int64_t{4} << 20;
+    static constexpr std::int64_t kLeastFlush = std::int64_t{2} << 20;
+    static constexpr double kFlushSeconds = 0.5;
+
+    WriteBehind(OpenFile& file, std::int64_t window, std::int64_t maxFlush, const Clock& clock = SteadyClock())
+        : file_(file),
+          window_(window),
+          maxFlush_(maxFlush),
+          flushWindow_(std::min(kFirstFlush, maxFlush)),
+          clock_(clock) {}
     // After a block was written.
     Outcome Written(Span block);
     // The blocks still on their way, waited for one at a time, `each` called after
@@ -60,13 +78,17 @@ public:
     void Flushed();
     // Written bytes known to be on the device.
     std::int64_t Reached() const { return reached_; }
+    // The bytes the next flush waits for, where the system cannot start a write-out.
+    std::int64_t FlushWindow() const { return flushWindow_; }
 
 private:
     Outcome AwaitOldest();
 
     OpenFile& file_;
     std::int64_t window_;
+    std::int64_t maxFlush_;
     std::int64_t flushWindow_;
+    const Clock& clock_;
     bool paced_ = true;
     std::deque<Span> pending_;
     std::int64_t pendingBytes_ = 0;
@@ -77,7 +99,7 @@ class Overwrite {
 public:
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
     // Written bytes that may wait for the disk at once; where only flushes can
-    // bring them there, between two flushes.
+    // bring them there, between two flushes at most.
     static constexpr std::int64_t kWindow = std::int64_t{32} << 20;
     static constexpr std::int64_t kFlushWindow = std::int64_t{128} << 20;
     // Passes over a file whose data keeps changing, before giving up on it.

@@ -148,6 +148,80 @@ TEST(Pace, WithoutAWriteOutAFlushEveryFlushWindow) {
     EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "flush"), 2);
 }
 
+// A device behind a cache, where only a flush says the bytes are on it: a write goes
+// into the cache, which the device empties meanwhile at its own rate; a flush waits
+// for what is left. Time is the test's own clock.
+class CachedDevice final : public OpenFile, public Clock {
+public:
+    CachedDevice(double deviceRate, double cacheRate) : device_(deviceRate), cache_(cacheRate) {}
+    double Seconds() const override { return now_; }
+    void Wrote(std::int64_t n) {
+        const double took = static_cast<double>(n) / cache_;
+        now_ += took;
+        backlog_ = std::max(0.0, backlog_ + static_cast<double>(n) - device_ * took);
+    }
+    Outcome Flush() override {
+        now_ += backlog_ / device_;
+        backlog_ = 0;
+        return Outcome::Ok();
+    }
+    Outcome StartWriteOut(std::int64_t, std::int64_t, bool& started) override {
+        started = false;
+        return Outcome::Ok();
+    }
+    Outcome Length(std::int64_t&) override { return Fail(Fault::Other); }
+    Outcome WriteAt(std::int64_t, const char*, std::size_t, std::size_t&) override { return Fail(Fault::Other); }
+    Outcome NextData(std::int64_t, std::int64_t, std::int64_t&, std::int64_t&) override { return Fail(Fault::Other); }
+    Outcome AwaitWriteOut(std::int64_t, std::int64_t) override { return Fail(Fault::Other); }
+    Outcome Where(Layout&) override { return Fail(Fault::Other); }
+    Outcome Close() override { return Outcome::Ok(); }
+
+private:
+    double device_, cache_, now_ = 0, backlog_ = 0;
+};
+
+struct DeviceCase {
+    const char* what;
+    double rate;  // bytes a second
+    bool fullWindow;
+};
+
+class FlushPace : public testing::TestWithParam<DeviceCase> {};
+
+// Without a write-out (Windows), each flush waits for about half a second of the
+// device's writing, never for a whole largest window: a slow stick is not held still
+// for seconds; a fast disk gets the largest window, and few flushes.
+TEST_P(FlushPace, EachFlushWaitsAboutHalfASecond) {
+    const DeviceCase& c = GetParam();
+    CachedDevice device(c.rate, 2e9);
+    WriteBehind behind(device, kWindow, Overwrite::kFlushWindow, device);
+    double longest = 0;
+    std::int64_t largest = 0;
+    for (std::int64_t at = 0; at < (std::int64_t{2} << 30); at += kBlock) {
+        device.Wrote(kBlock);
+        const std::int64_t window = behind.FlushWindow();
+        const double before = device.Seconds();
+        ASSERT_TRUE(behind.Written({at, at + kBlock}));
+        longest = std::max(longest, device.Seconds() - before);
+        largest = std::max(largest, window);
+        EXPECT_GE(behind.FlushWindow(), WriteBehind::kLeastFlush) << c.what;
+        EXPECT_LE(behind.FlushWindow(), Overwrite::kFlushWindow) << c.what;
+    }
+    EXPECT_LE(longest, 2 * WriteBehind::kFlushSeconds) << c.what << ": the longest flush";
+    EXPECT_EQ(largest == Overwrite::kFlushWindow, c.fullWindow) << c.what << ": largest window " << largest;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, FlushPace,
+                         testing::Values(DeviceCase{"a slow stick", 8e6, false},
+                                         DeviceCase{"a hard disk", 120e6, false},
+                                         DeviceCase{"a fast disk", 3e9, true}),
+                         [](const testing::TestParamInfo<DeviceCase>& i) {
+                             std::string n = i.param.what;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
 // The device fails while the blocks are on their way: the run stops there and the
 // file stays under its temporary name, never called destroyed.
 TEST(Pace, AFailedWriteOutStopsTheRun) {
