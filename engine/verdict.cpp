@@ -30,7 +30,7 @@ constexpr InPlaceByDesign kInPlace[] = {
     {"ntfs", "NTFS rewrites non-resident data in place; compression is reported"},
     {"ntfs3", "NTFS rewrites non-resident data in place; compression is reported"},
     {"ntfs-3g", "NTFS rewrites non-resident data in place; its attributes are read"},
-    {"tmpfs", "pages in memory are rewritten where they lie"},
+    {"tmpfs", "pages in memory are rewritten where they lie; one that went to swap is reported"},
     {"ramfs", "pages in memory are rewritten where they lie, never swapped"},
 };
 
@@ -107,7 +107,9 @@ Verdict JudgeVolume(const Layout& before, const Layout& after) {
 
     if (!before.known || !after.known || Placeless(before) || Placeless(after) ||
         Any(before, Extent::UnknownPlace) || Any(after, Extent::UnknownPlace)) {
-        if (!nocow && ByDesign(kind) && Silent(before) && Silent(after)) v.reach = Reach::InPlace;
+        // A page that went to swap left its old copy there, wherever it lies now.
+        if (!nocow && ByDesign(kind) && !before.swapped && !after.swapped && Silent(before) && Silent(after))
+            v.reach = Reach::InPlace;
         return v;  // Unknown, unless the kind overwrites in place by design
     }
     if (!SamePlace(before, after)) return elsewhere(Why::Moved);

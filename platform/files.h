@@ -65,6 +65,7 @@ struct Layout {
     bool dataJournal = false;     // data goes through the journal first (ext3/4 data=journal)
     bool encoded = false;         // the file as a whole is compressed or encrypted
     bool nocow = false;           // written where it lies on request (btrfs chattr +C)
+    bool swapped = false;         // its pages in memory may have gone to swap (tmpfs)
     // What the volume lies on, as far as the system shows it, top down: a loop
     // device's backing file (its layout for the range this file's data occupies),
     // or a device-mapper target that keeps or moves old blocks ("dm-snapshot").

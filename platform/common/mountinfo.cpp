@@ -158,4 +158,13 @@ bool HasOption(const MountLine& mount, std::string_view option) {
     return has(mount.options) || has(mount.superOptions);
 }
 
+bool MaySwap(const MountLine& mount, SysReader& sys) {
+    if (mount.type != "tmpfs" || HasOption(mount, "noswap")) return false;
+    // A header line, then one line a swap area.
+    std::string swaps;
+    if (!sys.Read("/proc/swaps", swaps)) return true;
+    const std::size_t header = swaps.find('\n');
+    return header != std::string::npos && swaps.find_first_not_of(" \t\n", header) != std::string::npos;
+}
+
 }  // namespace zk

@@ -56,6 +56,10 @@ bool ParseFdInfo(std::string_view text, unsigned& mountId, unsigned long long& i
 // The mount's own options or its file system's hold `option`, whole ("data=journal").
 bool HasOption(const MountLine& mount, std::string_view option);
 
+// The mount's pages may have gone to swap: a tmpfs without "noswap" while the
+// system has swap on, or cannot say (no /proc/swaps to read).
+bool MaySwap(const MountLine& mount, SysReader& sys);
+
 // The kernel's octal escapes of blanks, tabs, newlines and backslashes undone.
 std::string UnescapeMountField(std::string_view text);
 

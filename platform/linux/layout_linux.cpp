@@ -340,6 +340,7 @@ Outcome ReadLayoutAt(int fd, Layout& layout, int depth) {
         }
     }
     layout.kind = KindName(static_cast<unsigned long>(fs.f_type), mount ? mount->type : "");
+    layout.swapped = layout.kind == "tmpfs" && (!mount || MaySwap(*mount, sys));
     if (mount && (layout.kind == "ext3" || layout.kind == "ext4"))
         layout.dataJournal = std::find(mount->superOptions.begin(), mount->superOptions.end(),
                                        "data=journal") != mount->superOptions.end();

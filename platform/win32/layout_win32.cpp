@@ -213,6 +213,7 @@ bool HostFileSystem(HANDLE h, const FILE_BASIC_INFO& basic, const FILE_STANDARD_
     if (!m) return false;
     layout.kind = m->type;
     layout.dataJournal = HasOption(*m, "data=journal");
+    layout.swapped = MaySwap(*m, sys);
     layout.below = HostBelow(*m, mounts);
     return true;
 }
@@ -235,11 +236,12 @@ Outcome FileLayout(HANDLE h, Layout& layout, HostKind* host) {
     if (wine && host && host->found) {
         layout.kind = host->kind;
         layout.dataJournal = host->dataJournal;
+        layout.swapped = host->swapped;
         layout.below = host->below;
         hosted = true;
     } else if (wine) {
         hosted = HostFileSystem(h, basic, standard, layout);
-        if (hosted && host) *host = HostKind{true, layout.kind, layout.dataJournal, layout.below};
+        if (hosted && host) *host = HostKind{true, layout.kind, layout.dataJournal, layout.swapped, layout.below};
     }
     if (!hosted) {
         wchar_t system[MAX_PATH + 1] = {};

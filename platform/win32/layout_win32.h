@@ -16,6 +16,7 @@ struct HostKind {
     bool found = false;
     std::string kind;
     bool dataJournal = false;
+    bool swapped = false;
     std::vector<Layout> below;  // what the host's volume lies on
 };
 

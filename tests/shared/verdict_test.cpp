@@ -127,6 +127,8 @@ TEST(Verdict, SilentVolumesAreJudgedByTheirKind) {
     inlineData.extents = {{0, 0, 30, Extent::Inline}};
     Layout nocow = Silent("btrfs");
     nocow.nocow = true;
+    Layout swapped = Silent("tmpfs");
+    swapped.swapped = true;
     struct Case {
         const char* what;
         Layout layout;
@@ -141,6 +143,7 @@ TEST(Verdict, SilentVolumesAreJudgedByTheirKind) {
         {"xfs: reflinks are its default", Silent("xfs"), Reach::Unknown, Why::None},
         {"btrfs", Silent("btrfs"), Reach::Elsewhere, Why::CopyOnWrite},
         {"btrfs NOCOW, without extents", nocow, Reach::Unknown, Why::None},
+        {"tmpfs while swap is on", swapped, Reach::Unknown, Why::None},
         {"fuseblk not told apart", Silent("fuseblk"), Reach::Unknown, Why::None},
         {"nfs", Silent("nfs"), Reach::Unknown, Why::None},
         {"nothing known at all", Silent(""), Reach::Unknown, Why::None},

@@ -9,7 +9,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -228,7 +230,51 @@ TEST(ReadLayout, RefusesAnythingButARegularFile) {
     EXPECT_FALSE(layout.known);
 }
 
-// tmpfs keeps no block map: the layout is not known, and that is no failure.
+// The swap table as a system gives it, or none at all.
+class SwapTable final : public SysReader {
+public:
+    explicit SwapTable(const char* text) : text_(text) {}
+    bool Read(const std::string& path, std::string& text) override {
+        if (path != "/proc/swaps" || !text_) return false;
+        text = text_;
+        return true;
+    }
+    std::vector<std::string> List(const std::string&) override { return {}; }
+
+private:
+    const char* text_;
+};
+
+// A tmpfs's pages may sit in swap while any swap area is on, unless it was mounted
+// "noswap"; a system without the table cannot say, and is not taken at its word.
+TEST(MaySwap, ATmpfsWhileSwapIsOn) {
+    const char* header = "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n";
+    const std::string on = std::string(header) + "/dev/zram0 partition\t8388604\t0\t100\n";
+    MountLine tmpfs, noswap, ext4;
+    ASSERT_TRUE(ParseMountLine("26 1 0:24 / /run rw - tmpfs tmpfs rw,size=8g", tmpfs));
+    ASSERT_TRUE(ParseMountLine("27 1 0:25 / /mnt/ram rw - tmpfs tmpfs rw,noswap", noswap));
+    ASSERT_TRUE(ParseMountLine("22 1 8:1 / / rw - ext4 /dev/sda1 rw", ext4));
+    struct Case {
+        const char* what;
+        const MountLine& mount;
+        const char* swaps;
+        bool may;
+    } const cases[] = {
+        {"tmpfs, no swap area", tmpfs, header, false},
+        {"tmpfs, a swap area on", tmpfs, on.c_str(), true},
+        {"tmpfs, no table to read", tmpfs, nullptr, true},
+        {"tmpfs mounted noswap", noswap, on.c_str(), false},
+        {"ext4 keeps its pages in its blocks", ext4, on.c_str(), false},
+    };
+    for (const Case& c : cases) {
+        SwapTable sys(c.swaps);
+        EXPECT_EQ(MaySwap(c.mount, sys), c.may) << c.what;
+    }
+}
+
+// tmpfs keeps no block map: the layout is not known, and that is no failure. Its
+// pages may have gone to swap as this system's own table says; never from a tmpfs
+// mounted "noswap" (Linux 6.4 and later, as root).
 TEST(ReadLayout, TmpfsGivesNoExtentMap) {
     std::string folder = "/dev/shm";
     struct statfs fs{};
@@ -259,6 +305,28 @@ TEST(ReadLayout, TmpfsGivesNoExtentMap) {
     EXPECT_FALSE(layout.known);
     EXPECT_TRUE(layout.extents.empty());
     EXPECT_EQ(layout.kind, "tmpfs");
+    std::string swaps;
+    const bool swapOn = !LocalSys().Read("/proc/swaps", swaps) ||
+                        std::count(swaps.begin(), swaps.end(), '\n') > 1;
+    const bool noswap = test::Sh("grep -q ' " + folder + " .* - tmpfs .*noswap' /proc/self/mountinfo") == 0;
+    EXPECT_EQ(layout.swapped, swapOn && !noswap) << swaps;
+
+    if (::geteuid() != 0) return;
+    Scratch spared("noswap");
+    if (test::Sh("mount -t tmpfs -o size=1m,noswap zk '" + spared.path + "' 2>/dev/null") != 0) {
+        std::printf("(no tmpfs mounted noswap: a kernel before 6.4)\n");
+        return;
+    }
+    const Unmount again{spared.path};
+    const std::string file = spared / "spared";
+    const int sfd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(sfd, 0) << std::strerror(errno);
+    ASSERT_EQ(::write(sfd, "some data", 9), 9);
+    Layout spare;
+    EXPECT_TRUE(ReadLayout(sfd, spare));
+    ::close(sfd);
+    EXPECT_EQ(spare.kind, "tmpfs");
+    EXPECT_FALSE(spare.swapped) << "a tmpfs mounted noswap";
 }
 
 }  // namespace

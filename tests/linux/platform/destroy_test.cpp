@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -575,7 +577,13 @@ TEST_F(Destroy, OnTmpfsTheEmptiedFileIsDeletedForGoodAndTheMessageSaysSo) {
     Engine e;
 
     e.Destroy(folder, "rapport.doc");
-    EXPECT_EQ(e.label.Caption(), text::DeletedForGood("rapport.doc"));
+    // The volume of its own is mounted noswap; /dev/shm's pages may be in swap, and
+    // then the words say that the old content's place is not known.
+    std::ifstream swaps("/proc/swaps");
+    const std::string table{std::istreambuf_iterator<char>(swaps), std::istreambuf_iterator<char>()};
+    const bool swapOn = shm && (!swaps.is_open() || std::count(table.begin(), table.end(), '\n') > 1);
+    EXPECT_EQ(e.label.Caption(), swapOn ? text::Judged("rapport.doc", Verdict{Reach::Unknown, Why::None, "tmpfs"}, true)
+                                        : text::DeletedForGood("rapport.doc"));
     EXPECT_EQ(test::Names(folder), std::vector<std::string>{"autre.doc"});
     EXPECT_EQ(test::Get(folder + "/autre.doc"), "reste");
     EXPECT_TRUE(Trash::Entries().empty());

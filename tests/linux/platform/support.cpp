@@ -452,7 +452,10 @@ Volume::Volume(Kind kind, int megabytes) : kind_(kind) {
                " && mount -o loop " + image + " " + at + " && btrfs -q subvolume create " + at + "/sub";
         break;
     case Kind::Tmpfs:
-        make = "mount -t tmpfs -o size=" + size + " zk-tmpfs " + at;
+        // noswap where the kernel has it (6.4 on): no page of it in swap, whatever
+        // the machine's swap.
+        make = "mount -t tmpfs -o size=" + size + ",noswap zk-tmpfs " + at + " || mount -t tmpfs -o size=" +
+               size + " zk-tmpfs " + at;
         break;
     case Kind::FuseFat:
         make = "truncate -s " + size + " " + image + " && mkfs.fat " + image + " && fusefat -o rw+ " +

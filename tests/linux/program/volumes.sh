@@ -54,7 +54,10 @@ out=$(mkfs.btrfs -q "$root/btrfs.img" 2>&1) || fail "mkfs.btrfs: $out"
 loop=$(losetup --find --show "$root/btrfs.img" 2>&1) || { loop=""; skip "no free loop device: $loop"; }
 out=$(mount "$loop" "$cow" 2>&1) || fail "cannot mount the btrfs image: $out"
 mounts+=("$cow")
-out=$(mount -t tmpfs -o size=8m,mode=755 zerkane-test "$ram" 2>&1) || fail "cannot mount a tmpfs: $out"
+# noswap (Linux 6.4 on): with swap on, a tmpfs page may have left a copy in swap, and
+# the label would say so instead.
+out=$(mount -t tmpfs -o size=8m,mode=755,noswap zerkane-test "$ram" 2>&1) ||
+  out=$(mount -t tmpfs -o size=8m,mode=755 zerkane-test "$ram" 2>&1) || fail "cannot mount a tmpfs: $out"
 mounts+=("$ram")
 [ "$(stat -f -c %T "$cow")" = btrfs ] || fail "$cow is $(stat -f -c %T "$cow"), not btrfs"
 [ "$(stat -f -c %T "$ram")" = tmpfs ] || fail "$ram is $(stat -f -c %T "$ram"), not tmpfs"
