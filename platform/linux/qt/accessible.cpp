@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "forms/accessible.h"
 #include "platform/linux/qt/form_window.h"
 #include "platform/linux/qt/look.h"
 
@@ -26,12 +27,6 @@ struct KnownSurface {
 std::map<const QObject*, KnownSurface>& Surfaces() {
     static std::map<const QObject*, KnownSurface> surfaces;
     return surfaces;
-}
-
-bool Exposed(const ControlDesign& c) {
-    if (c.access == Access::Hidden) return false;
-    if (c.kind == Kind::Label) return true;
-    return c.kind == Kind::Picture && c.access == Access::Command;
 }
 
 // One painted control of a surface.
@@ -59,10 +54,7 @@ public:
     QString text(QAccessible::Text t) const override {
         const ControlDesign& d = control_.Design();
         switch (t) {
-            case QAccessible::Name:
-                if (!d.accessibleName.empty()) return Utf8(d.accessibleName);
-                // The text as it reads, its blank runs made one.
-                return QString::fromStdString(control_.Caption()).simplified();
+            case QAccessible::Name: return QString::fromStdString(AccessibleName(d, control_.Caption()));
             case QAccessible::Description: return Utf8(d.tooltip).trimmed();
             default: return {};
         }
@@ -84,11 +76,11 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s;
         if (!control_.Visible() || !surface_ || !surface_->isVisible()) s.invisible = true;
-        if (Acts()) s.focusable = false;
+        if (Acts(control_.Design())) s.focusable = false;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ActionInterface && Acts())
+        if (type == QAccessible::ActionInterface && Acts(control_.Design()))
             return static_cast<QAccessibleActionInterface*>(this);
         return nullptr;
     }
@@ -105,10 +97,6 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    bool Acts() const {
-        return control_.Design().access == Access::Command || control_.Design().access == Access::Link;
-    }
-
     QPointer<Surface> surface_;
     const PaintedControl& control_;
 };
@@ -121,7 +109,7 @@ public:
         if (const auto it = Surfaces().find(surface); it != Surfaces().end()) it->second.accessible = this;
         const FormDesign& design = surface->Form().Design();
         for (const ControlDesign& c : design.controls) {
-            if (c.container != surface->Container() || !IsWindowless(c.kind) || !Exposed(c)) continue;
+            if (c.container != surface->Container() || !IsAccessible(c)) continue;
             if (const PaintedControl* p = surface->Form().Painted(c.name)) {
                 auto* child = new PaintedAccessible(*surface, *p);
                 QAccessible::registerAccessibleInterface(child);
@@ -187,7 +175,7 @@ void SurfaceMade(Surface& surface) { Surfaces()[&surface] = {&surface, nullptr};
 void SurfaceGone(Surface& surface) { Surfaces().erase(&surface); }
 
 void AnnounceChange(Surface& surface, const PaintedControl& control) {
-    if (!QAccessible::isActive() || !Exposed(control.Design())) return;
+    if (!QAccessible::isActive() || !IsAccessible(control.Design())) return;
     (void)QAccessible::queryAccessibleInterface(&surface);  // made here if it is not yet
     const auto it = Surfaces().find(&surface);
     SurfaceAccessible* s = it == Surfaces().end() ? nullptr : it->second.accessible;

@@ -8,7 +8,9 @@
 #include <string>
 #include <cstdlib>
 
+#include "forms/accessible.h"
 #include "forms/strokes.h"
+#include "platform/win32/gui/accessible_win32.h"
 #include "platform/win32/gui/application_win32.h"
 #include "platform/win32/gui/controls_win32.h"
 #include "platform/win32/gui/text.h"
@@ -84,6 +86,17 @@ public:
         : Item(form, design, id), WindowlessControl(form, design) {}
     using Item::Design;
     bool Visible() const override { return WindowlessControl::Visible(); }
+    // Screen readers hear of what changes: Label1's words above all.
+    void SetVisible(bool visible) override {
+        const bool was = Visible();
+        WindowlessControl::SetVisible(visible);
+        if (was != visible) AnnouncePainted(form_, Design(), visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE);
+    }
+    void SetCaption(const std::string& caption) override {
+        const bool changed = caption != Caption();
+        WindowlessControl::SetCaption(caption);
+        if (changed) AnnouncePainted(form_, Design(), EVENT_OBJECT_NAMECHANGE);
+    }
     // Pictures, lines and shapes have a caption of no use: only a label is one.
     ControlViews Views() override {
         return {.control = this, .label = Design().kind == Kind::Label ? this : nullptr};
@@ -628,9 +641,32 @@ bool FormWindow::PreTranslate(const MSG& msg) {
     return false;
 }
 
+FormWindow* FormWindow::OfSurface(HWND hwnd, std::string_view& container) {
+    if (!hwnd || !IsWindow(hwnd) ||
+        GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&SurfaceProc))
+        return nullptr;
+    for (FormWindow* form : Registry())
+        for (const auto& s : form->surfaces_)
+            if (s->hwnd == hwnd) {
+                container = s->name;
+                return form;
+            }
+    return nullptr;
+}
+
 LRESULT FormWindow::OnMessage(Surface& s, UINT msg, WPARAM wp, LPARAM lp) {
     const bool top = s.panel == nullptr;
     switch (msg) {
+        case WM_GETOBJECT:
+            if (const LRESULT answer = AnswerGetObject(s.hwnd, wp, lp)) return answer;
+            break;
+        case kAccessibleAction:
+            if (wp < design_.controls.size()) {
+                const ControlDesign& c = design_.controls[wp];
+                if (c.container == s.name && IsAccessible(c) && Acts(c) && VisibleNamed(c.name))
+                    Raise(c.name, Event::Click);
+            }
+            return 0;
         case WM_ERASEBKGND: return 1;  // WM_PAINT covers every pixel
         case WM_PAINT: {
             PaintScope paint(s.hwnd);

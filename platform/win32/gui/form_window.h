@@ -123,6 +123,9 @@ public:
 
     // Every window built and not yet destroyed, for the message loop.
     static const std::vector<FormWindow*>& All();
+    // The built window one of whose surfaces `hwnd` is, and that surface's container;
+    // null for any other window, or one destroyed.
+    static FormWindow* OfSurface(HWND hwnd, std::string_view& container);
 
     LRESULT OnMessage(Surface& s, UINT msg, WPARAM wp, LPARAM lp);
 

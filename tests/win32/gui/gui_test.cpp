@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "about_window/frm_about.h"
+#include "engine/messages.h"
 #include "forms/controls.h"
 #include "forms/strokes.h"
 #include "forms/text_fit.h"
@@ -433,6 +435,126 @@ TEST_F(MainWindowTest, WindowedControlsHaveFrenchAccessibleNames) {
         SysFreeString(name);
         acc->Release();
     }
+}
+
+// What a screen reader reads of a surface through its own object: each painted
+// element's name and role by number, and how many child windows follow them.
+std::string Narrow(const std::wstring& w) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+struct ReadOut {
+    std::map<std::wstring, long> roles;  // by name
+    std::map<std::wstring, long> ids;
+    long statusId = 0;
+    int windows = 0;
+};
+
+ReadOut ReadSurface(IAccessible* acc) {
+    ReadOut out;
+    long count = 0;
+    EXPECT_EQ(acc->get_accChildCount(&count), S_OK);
+    for (long i = 1; i <= count; ++i) {
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = i;
+        IDispatch* window = nullptr;
+        if (acc->get_accChild(child, &window) == S_OK && window) {
+            ++out.windows;
+            window->Release();
+            continue;
+        }
+        BSTR name = nullptr;
+        acc->get_accName(child, &name);
+        VARIANT role;
+        VariantInit(&role);
+        EXPECT_EQ(acc->get_accRole(child, &role), S_OK);
+        const std::wstring n = name ? name : L"";
+        SysFreeString(name);
+        out.roles[n] = role.lVal;
+        out.ids[n] = i;
+        if (role.lVal == ROLE_SYSTEM_STATUSBAR) out.statusId = i;
+    }
+    return out;
+}
+
+IAccessible* ClientObject(HWND hwnd) {
+    IAccessible* acc = nullptr;
+    EXPECT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&acc)),
+              S_OK);
+    return acc;
+}
+
+VARIANT Element(long id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+std::wstring NameOf(IAccessible* acc, long id) {
+    BSTR name = nullptr;
+    acc->get_accName(Element(id), &name);
+    std::wstring n = name ? name : L"";
+    SysFreeString(name);
+    return n;
+}
+
+// The painted commands, the title and the status text have no window of their own:
+// the window's object tells them, with French names, before its child windows. The
+// action on Détruire does what a click does: with no file chosen the status says so,
+// with one the panel opens, and the panel reads its question beside OUI and NON.
+TEST_F(MainWindowTest, PaintedControlsAreReadAndActedOnAsAScreenReaderDoes) {
+    IAccessible* acc = ClientObject(hwnd_);
+    ASSERT_NE(acc, nullptr);
+    ReadOut main = ReadSurface(acc);
+    const std::pair<const wchar_t*, long> cases[] = {{L"Détruire", ROLE_SYSTEM_PUSHBUTTON},
+                                                     {L"A lire", ROLE_SYSTEM_PUSHBUTTON},
+                                                     {L"Quitter", ROLE_SYSTEM_PUSHBUTTON},
+                                                     {L"Zerkane", ROLE_SYSTEM_STATICTEXT}};
+    for (const auto& [name, role] : cases) {
+        ASSERT_EQ(main.roles.count(name), 1u) << "no element named " << Narrow(name);
+        EXPECT_EQ(main.roles[name], role) << Narrow(name);
+    }
+    ASSERT_NE(main.statusId, 0) << "no status text";
+    EXPECT_GE(main.windows, 3) << "the lists";
+    BSTR action = nullptr;
+    EXPECT_EQ(acc->get_accDefaultAction(Element(main.ids[L"Détruire"]), &action), S_OK);
+    SysFreeString(action);
+    long x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(acc->accLocation(&x, &y, &w, &h, Element(main.ids[L"Détruire"])), S_OK);
+    VARIANT hit;
+    ASSERT_EQ(acc->accHitTest(x + w / 2, y + h / 2, &hit), S_OK);
+    EXPECT_EQ(hit.vt, VT_I4);
+    EXPECT_EQ(NameOf(acc, hit.lVal), L"Détruire") << "what lies under the middle of its place";
+
+    VARIANT state;
+    ASSERT_EQ(acc->get_accState(Element(main.statusId), &state), S_OK);
+    EXPECT_TRUE(state.lVal & STATE_SYSTEM_INVISIBLE) << "the status shows nothing yet";
+    ASSERT_EQ(acc->accDoDefaultAction(Element(main.ids[L"Détruire"])), S_OK);
+    app_.DoEvents();
+    EXPECT_FALSE(Form().ControlNamed("Frame1").Visible());
+    ASSERT_EQ(acc->get_accState(Element(main.statusId), &state), S_OK);
+    EXPECT_FALSE(state.lVal & STATE_SYSTEM_INVISIBLE);
+    EXPECT_EQ(NameOf(acc, main.statusId), Wide(text::kChooseFile));
+
+    SelectFile(1);
+    ASSERT_EQ(acc->accDoDefaultAction(Element(main.ids[L"Détruire"])), S_OK);
+    app_.DoEvents();
+    EXPECT_TRUE(Form().ControlNamed("Frame1").Visible()) << "the action opens the panel";
+    acc->Release();
+
+    IAccessible* panel = ClientObject(Child("Frame1"));
+    ASSERT_NE(panel, nullptr);
+    const ReadOut question = ReadSurface(panel);
+    EXPECT_EQ(question.roles.count(L"Etes-vous toujours d'accord pour détruire ce fichier définitivement ?"), 1u);
+    EXPECT_EQ(question.windows, 2) << "OUI and NON";
+    panel->Release();
 }
 
 TEST_F(MainWindowTest, FocusStartsOnTheFolderList) { EXPECT_EQ(GetFocus(), Child("Dir1")); }

@@ -30,7 +30,8 @@ check "it imports from KERNEL32" grep -qix 'kernel32.dll' < <(printf '%s\n' "${d
 # Only DLLs that every Windows has: no C++ runtime, libgcc or winpthread beside it.
 system_dll() {
   case "${1,,}" in
-    kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | advapi32.dll)
+    kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | advapi32.dll | \
+      oleacc.dll | oleaut32.dll)
       return 0 ;;
   esac
   return 1

@@ -1,0 +1,21 @@
+#include "forms/accessible.h"
+
+namespace zk {
+
+std::string AccessibleName(const ControlDesign& c, const std::string& caption) {
+    if (!c.accessibleName.empty()) return std::string(c.accessibleName);
+    std::string name;
+    bool blank = false;
+    for (const char ch : caption) {
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f') {
+            blank = !name.empty();
+            continue;
+        }
+        if (blank) name.push_back(' ');
+        blank = false;
+        name.push_back(ch);
+    }
+    return name;
+}
+
+}  // namespace zk
