@@ -642,9 +642,8 @@ bool FormWindow::PreTranslate(const MSG& msg) {
 }
 
 FormWindow* FormWindow::OfSurface(HWND hwnd, std::string_view& container) {
-    if (!hwnd || !IsWindow(hwnd) ||
-        GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&SurfaceProc))
-        return nullptr;
+    // Only live windows' surfaces are listed: a destroyed one's handle is let go.
+    if (!hwnd) return nullptr;
     for (FormWindow* form : Registry())
         for (const auto& s : form->surfaces_)
             if (s->hwnd == hwnd) {

@@ -505,6 +505,15 @@ std::wstring NameOf(IAccessible* acc, long id) {
     return n;
 }
 
+// The events a screen reader would hear of the window's elements: kind and number.
+std::vector<std::pair<DWORD, LONG>>& Heard() {
+    static std::vector<std::pair<DWORD, LONG>> heard;
+    return heard;
+}
+void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_CLIENT && child > 0) Heard().push_back({event, child});
+}
+
 // The painted commands, the title and the status text have no window of their own:
 // the window's object tells them, with French names, before its child windows. The
 // action on Détruire does what a click does: with no file chosen the status says so,
@@ -536,8 +545,22 @@ TEST_F(MainWindowTest, PaintedControlsAreReadAndActedOnAsAScreenReaderDoes) {
     VARIANT state;
     ASSERT_EQ(acc->get_accState(Element(main.statusId), &state), S_OK);
     EXPECT_TRUE(state.lVal & STATE_SYSTEM_INVISIBLE) << "the status shows nothing yet";
+    // A screen reader hears the status change: a hook as it sets one.
+    std::vector<std::pair<DWORD, LONG>>& heard = Heard();
+    heard.clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE, nullptr, &Hear,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
     ASSERT_EQ(acc->accDoDefaultAction(Element(main.ids[L"Détruire"])), S_OK);
     app_.DoEvents();
+    app_.DoEvents();
+    UnhookWinEvent(hook);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), std::pair<DWORD, LONG>{EVENT_OBJECT_NAMECHANGE, main.statusId}),
+              heard.end())
+        << "no name change of the status heard";
+    EXPECT_NE(std::find(heard.begin(), heard.end(), std::pair<DWORD, LONG>{EVENT_OBJECT_SHOW, main.statusId}),
+              heard.end())
+        << "the status not heard shown";
     EXPECT_FALSE(Form().ControlNamed("Frame1").Visible());
     ASSERT_EQ(acc->get_accState(Element(main.statusId), &state), S_OK);
     EXPECT_FALSE(state.lVal & STATE_SYSTEM_INVISIBLE);
@@ -555,6 +578,22 @@ TEST_F(MainWindowTest, PaintedControlsAreReadAndActedOnAsAScreenReaderDoes) {
     EXPECT_EQ(question.roles.count(L"Etes-vous toujours d'accord pour détruire ce fichier définitivement ?"), 1u);
     EXPECT_EQ(question.windows, 2) << "OUI and NON";
     panel->Release();
+
+    // A lire's action opens the About window, whose link is read as one.
+    acc = ClientObject(hwnd_);
+    ASSERT_NE(acc, nullptr);
+    ASSERT_EQ(acc->accDoDefaultAction(Element(main.ids[L"A lire"])), S_OK);
+    app_.DoEvents();
+    acc->Release();
+    ASSERT_TRUE(About()) << "A lire's action opened no About window";
+    IAccessible* about = ClientObject(About()->Hwnd());
+    ASSERT_NE(about, nullptr);
+    const ReadOut texts = ReadSurface(about);
+    about->Release();
+    const auto link = std::find_if(texts.roles.begin(), texts.roles.end(),
+                                   [](const auto& r) { return r.second == ROLE_SYSTEM_LINK; });
+    ASSERT_NE(link, texts.roles.end()) << "no link in the About window";
+    EXPECT_FALSE(link->first.empty());
 }
 
 TEST_F(MainWindowTest, FocusStartsOnTheFolderList) { EXPECT_EQ(GetFocus(), Child("Dir1")); }
