@@ -52,4 +52,25 @@ check "a prefix with a blank: the program's path is quoted" \
   "grep -qx 'Exec=\"$with_blank/bin/zerkane\" %F' '$entry'"
 check "a prefix with a blank: the actions are installed there too" \
   "[ -f '$with_blank/share/nemo/actions/zerkane.nemo_action' ] && [ -f '$with_blank/share/file-manager/actions/zerkane-detruire.desktop' ]"
+# The run command's uninstall, on what an install put in the home: the list it keeps
+# names every file the install wrote, and the list itself, as scripts/run.sh writes it.
+run_sh=$(cd "$(dirname "$0")/../../.." && pwd)/scripts/run.sh
+list=$prefix/share/zerkane/installed-files
+mkdir -p "$(dirname "$list")"
+files=$(find "$prefix" \( -type f -o -type l \) | sort)
+{ echo "$files"; echo "$list"; } >"$list"
+listed=$(grep -c "^$prefix/" "$list")
+# What the uninstall must leave: the user's own file beside the installed ones, and a
+# listed path outside the prefix (the list is a file the user may edit).
+echo "[Desktop Entry]" >"$prefix/share/applications/mine.desktop"
+echo "kept" >"$root/outside.txt"
+echo "$root/outside.txt" >>"$list"
+out=$(ZERKANE_PREFIX=$prefix bash "$run_sh" --uninstall 2>&1)
+check "the uninstall says it removed the $listed files listed ($out)" "[ \"\$out\" = 'run: removed $listed files of zerkane from $prefix' ]"
+left=$(find "$prefix" \( -type f -o -type l \) ! -name mine.desktop ! -name mimeinfo.cache | tr '\n' ' ')
+check "nothing the install wrote is left (${left:-none})" "[ -z '$left' ]"
+check "the user's own file in the same folder stays" "[ -f '$prefix/share/applications/mine.desktop' ]"
+check "a listed path outside the prefix stays" "[ \"\$(cat '$root/outside.txt')\" = kept ]"
+out=$(ZERKANE_PREFIX=$prefix bash "$run_sh" --uninstall 2>&1)
+check "a second uninstall finds nothing ($out)" "[ \"\$out\" = 'run: nothing installed by scripts/run.sh in $prefix' ]"
 exit $fail
