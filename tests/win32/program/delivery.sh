@@ -31,7 +31,7 @@ check "it imports from KERNEL32" grep -qix 'kernel32.dll' < <(printf '%s\n' "${d
 system_dll() {
   case "${1,,}" in
     kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | advapi32.dll | \
-      oleacc.dll | oleaut32.dll)
+      ole32.dll | oleacc.dll | oleaut32.dll)
       return 0 ;;
   esac
   return 1
