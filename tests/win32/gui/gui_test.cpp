@@ -32,6 +32,7 @@
 #include "platform/win32/gui/text.h"
 #include "platform/win32/owners_win32.h"
 #include "tests/fakes/long_messages.h"
+#include "tests/win32/msaa.h"
 
 namespace zk::win32 {
 namespace {
@@ -458,51 +459,25 @@ ReadOut ReadSurface(IAccessible* acc) {
     long count = 0;
     EXPECT_EQ(acc->get_accChildCount(&count), S_OK);
     for (long i = 1; i <= count; ++i) {
-        VARIANT child;
-        VariantInit(&child);
-        child.vt = VT_I4;
-        child.lVal = i;
         IDispatch* window = nullptr;
-        if (acc->get_accChild(child, &window) == S_OK && window) {
+        if (acc->get_accChild(test::ChildId(i), &window) == S_OK && window) {
             ++out.windows;
             window->Release();
             continue;
         }
-        BSTR name = nullptr;
-        acc->get_accName(child, &name);
-        VARIANT role;
-        VariantInit(&role);
-        EXPECT_EQ(acc->get_accRole(child, &role), S_OK);
-        const std::wstring n = name ? name : L"";
-        SysFreeString(name);
-        out.roles[n] = role.lVal;
+        const std::wstring n = test::AccName(acc, i);
+        const long role = test::AccRole(acc, i);
+        out.roles[n] = role;
         out.ids[n] = i;
-        if (role.lVal == ROLE_SYSTEM_STATUSBAR) out.statusId = i;
+        if (role == ROLE_SYSTEM_STATUSBAR) out.statusId = i;
     }
     return out;
 }
 
 IAccessible* ClientObject(HWND hwnd) {
-    IAccessible* acc = nullptr;
-    EXPECT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&acc)),
-              S_OK);
+    IAccessible* acc = test::ClientObjectOf(hwnd);
+    EXPECT_NE(acc, nullptr);
     return acc;
-}
-
-VARIANT Element(long id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
-std::wstring NameOf(IAccessible* acc, long id) {
-    BSTR name = nullptr;
-    acc->get_accName(Element(id), &name);
-    std::wstring n = name ? name : L"";
-    SysFreeString(name);
-    return n;
 }
 
 // The events a screen reader would hear of the window's elements: kind and number.
@@ -533,17 +508,17 @@ TEST_F(MainWindowTest, PaintedControlsAreReadAndActedOnAsAScreenReaderDoes) {
     ASSERT_NE(main.statusId, 0) << "no status text";
     EXPECT_GE(main.windows, 3) << "the lists";
     BSTR action = nullptr;
-    EXPECT_EQ(acc->get_accDefaultAction(Element(main.ids[L"Détruire"]), &action), S_OK);
+    EXPECT_EQ(acc->get_accDefaultAction(test::ChildId(main.ids[L"Détruire"]), &action), S_OK);
     SysFreeString(action);
     long x = 0, y = 0, w = 0, h = 0;
-    ASSERT_EQ(acc->accLocation(&x, &y, &w, &h, Element(main.ids[L"Détruire"])), S_OK);
+    ASSERT_EQ(acc->accLocation(&x, &y, &w, &h, test::ChildId(main.ids[L"Détruire"])), S_OK);
     VARIANT hit;
     ASSERT_EQ(acc->accHitTest(x + w / 2, y + h / 2, &hit), S_OK);
     EXPECT_EQ(hit.vt, VT_I4);
-    EXPECT_EQ(NameOf(acc, hit.lVal), L"Détruire") << "what lies under the middle of its place";
+    EXPECT_EQ(test::AccName(acc, hit.lVal), L"Détruire") << "what lies under the middle of its place";
 
     VARIANT state;
-    ASSERT_EQ(acc->get_accState(Element(main.statusId), &state), S_OK);
+    ASSERT_EQ(acc->get_accState(test::ChildId(main.statusId), &state), S_OK);
     EXPECT_TRUE(state.lVal & STATE_SYSTEM_INVISIBLE) << "the status shows nothing yet";
     // A screen reader hears the status change: a hook as it sets one.
     std::vector<std::pair<DWORD, LONG>>& heard = Heard();
@@ -551,7 +526,7 @@ TEST_F(MainWindowTest, PaintedControlsAreReadAndActedOnAsAScreenReaderDoes) {
     const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE, nullptr, &Hear,
                                                GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
-    ASSERT_EQ(acc->accDoDefaultAction(Element(main.ids[L"Détruire"])), S_OK);
+    ASSERT_EQ(acc->accDoDefaultAction(test::ChildId(main.ids[L"Détruire"])), S_OK);
     app_.DoEvents();
     app_.DoEvents();
     UnhookWinEvent(hook);
@@ -562,12 +537,12 @@ TEST_F(MainWindowTest, PaintedControlsAreReadAndActedOnAsAScreenReaderDoes) {
               heard.end())
         << "the status not heard shown";
     EXPECT_FALSE(Form().ControlNamed("Frame1").Visible());
-    ASSERT_EQ(acc->get_accState(Element(main.statusId), &state), S_OK);
+    ASSERT_EQ(acc->get_accState(test::ChildId(main.statusId), &state), S_OK);
     EXPECT_FALSE(state.lVal & STATE_SYSTEM_INVISIBLE);
-    EXPECT_EQ(NameOf(acc, main.statusId), Wide(text::kChooseFile));
+    EXPECT_EQ(test::AccName(acc, main.statusId), Wide(text::kChooseFile));
 
     SelectFile(1);
-    ASSERT_EQ(acc->accDoDefaultAction(Element(main.ids[L"Détruire"])), S_OK);
+    ASSERT_EQ(acc->accDoDefaultAction(test::ChildId(main.ids[L"Détruire"])), S_OK);
     app_.DoEvents();
     EXPECT_TRUE(Form().ControlNamed("Frame1").Visible()) << "the action opens the panel";
     acc->Release();
@@ -582,7 +557,7 @@ TEST_F(MainWindowTest, PaintedControlsAreReadAndActedOnAsAScreenReaderDoes) {
     // A lire's action opens the About window, whose link is read as one.
     acc = ClientObject(hwnd_);
     ASSERT_NE(acc, nullptr);
-    ASSERT_EQ(acc->accDoDefaultAction(Element(main.ids[L"A lire"])), S_OK);
+    ASSERT_EQ(acc->accDoDefaultAction(test::ChildId(main.ids[L"A lire"])), S_OK);
     app_.DoEvents();
     acc->Release();
     ASSERT_TRUE(About()) << "A lire's action opened no About window";

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/win32/msaa.h"
+
 namespace {
 
 std::string Utf8(const wchar_t* w) {
@@ -25,54 +27,26 @@ std::string Utf8(const wchar_t* w) {
     return s;
 }
 
-VARIANT Child(long id) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
-std::string NameOf(IAccessible* acc, long id) {
-    BSTR name = nullptr;
-    acc->get_accName(Child(id), &name);
-    std::string n = Utf8(name);
-    SysFreeString(name);
-    return n;
-}
-
-long RoleOf(IAccessible* acc, long id) {
-    VARIANT role;
-    VariantInit(&role);
-    acc->get_accRole(Child(id), &role);
-    return role.vt == VT_I4 ? role.lVal : 0;
-}
-
-IAccessible* ClientOf(HWND hwnd) {
-    IAccessible* acc = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&acc))))
-        return nullptr;
-    return acc;
-}
+std::string NameOf(IAccessible* acc, long id) { return Utf8(zk::test::AccName(acc, id).c_str()); }
 
 // The object itself, then its elements: the children it answers for itself.
 void Print(IAccessible* acc, int depth) {
-    std::printf("%d %ld %s\n", depth, RoleOf(acc, CHILDID_SELF), NameOf(acc, CHILDID_SELF).c_str());
+    std::printf("%d %ld %s\n", depth, zk::test::AccRole(acc, CHILDID_SELF), NameOf(acc, CHILDID_SELF).c_str());
     long count = 0;
     if (acc->get_accChildCount(&count) != S_OK) return;
     for (long i = 1; i <= count; ++i) {
         IDispatch* window = nullptr;
-        if (acc->get_accChild(Child(i), &window) == S_OK && window) {
+        if (acc->get_accChild(zk::test::ChildId(i), &window) == S_OK && window) {
             window->Release();
             continue;
         }
-        std::printf("%d %ld %s\n", depth + 1, RoleOf(acc, i), NameOf(acc, i).c_str());
+        std::printf("%d %ld %s\n", depth + 1, zk::test::AccRole(acc, i), NameOf(acc, i).c_str());
     }
 }
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM) {
     if (!IsWindowVisible(child)) return TRUE;
-    if (IAccessible* acc = ClientOf(child)) {
+    if (IAccessible* acc = zk::test::ClientObjectOf(child)) {
         Print(acc, 1);
         acc->Release();
     }
@@ -87,7 +61,7 @@ int main() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const HWND window = FindWindowW(nullptr, L"Form1");
-    IAccessible* acc = window ? ClientOf(window) : nullptr;
+    IAccessible* acc = window ? zk::test::ClientObjectOf(window) : nullptr;
     if (!acc) {
         std::fprintf(stderr, "zk_reader: no main window, or no object for it\n");
         return 1;
@@ -98,7 +72,7 @@ int main() {
         acc->get_accChildCount(&count);
         status = 2;
         for (long i = 1; i <= count && status == 2; ++i)
-            if (NameOf(acc, i) == Utf8(argv[2])) status = SUCCEEDED(acc->accDoDefaultAction(Child(i))) ? 0 : 1;
+            if (NameOf(acc, i) == Utf8(argv[2])) status = SUCCEEDED(acc->accDoDefaultAction(zk::test::ChildId(i))) ? 0 : 1;
     } else {
         Print(acc, 0);
         EnumChildWindows(window, PrintChild, 0);
