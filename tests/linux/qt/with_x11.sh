@@ -14,9 +14,20 @@ esac
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
+# Ends a process: asked first, then forced if it is still there after 5 s, so that no
+# window manager or server stuck in its exit holds the test to its time limit.
+stop() {
+  kill "$1" 2>/dev/null
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
 cleanup() {
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+  if [ -n "$wm_pid" ]; then stop "$wm_pid"; fi
+  if [ -n "$xvfb_pid" ]; then stop "$xvfb_pid"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -67,4 +78,25 @@ if [ "$wm" != none ]; then
   fi
 fi
 
-"$@"
+# A command still running after 5 minutes has hung (each of these takes seconds):
+# what it and its children wait in is shown, then it is ended.
+tree() {
+  local child
+  ps -o pid=,etimes=,stat=,wchan:32=,args= -p "$1" 2>/dev/null
+  for child in $(pgrep -P "$1"); do tree "$child"; done
+}
+"$@" &
+cmd=$!
+for _ in $(seq 3000); do
+  kill -0 "$cmd" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$cmd" 2>/dev/null; then
+  echo "with_x11: $* still ran after 300 s; its processes then:" >&2
+  tree "$cmd" >&2
+  echo "with_x11: the window manager's log:" >&2
+  tail -20 "$work/wm.log" >&2 2>/dev/null
+  stop "$cmd"
+  exit 124
+fi
+wait "$cmd"
