@@ -18,4 +18,11 @@ std::string AccessibleName(const ControlDesign& c, const std::string& caption) {
     return name;
 }
 
+std::string AccessibleDescription(const ControlDesign& c) {
+    const std::string_view tip = c.tooltip;
+    const auto first = tip.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(tip.substr(first, tip.find_last_not_of(' ') - first + 1));
+}
+
 }  // namespace zk

@@ -22,4 +22,7 @@ constexpr bool Acts(const ControlDesign& c) { return c.access == Access::Command
 // blank at either end.
 std::string AccessibleName(const ControlDesign& c, const std::string& caption);
 
+// The tooltip, without the blanks at either end that the design keeps around it.
+std::string AccessibleDescription(const ControlDesign& c);
+
 }  // namespace zk

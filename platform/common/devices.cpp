@@ -101,7 +101,7 @@ std::string MapperKind(const std::string& uuid, const std::vector<std::string>& 
     if (id.starts_with("CRYPT-")) return "follow";  // ciphertext rewritten where it lies
     if (!id.starts_with("LVM-")) return "device-mapper";
     const std::string_view own = SuffixOf(id);
-    // Parts of a snapshot, a thin pool or a cache, mounted on their own.
+    // The pieces of a snapshot, a thin pool or a cache, mounted on their own.
     if (own == "real" || own == "cow") return "dm-snapshot";
     if (own == "tpool" || own == "tdata" || own == "tmeta" || own == "pool") return "dm-thin";
     if (own == "cdata" || own == "cmeta" || own == "cpool" || own == "cvol") return "dm-cache";

@@ -95,7 +95,7 @@ Outcome Open(Fd& trash, Bin& bin) {
 }
 
 // The home Trash; empty when no home is known. A relative XDG_DATA_HOME or HOME is
-// invalid (the base directory specification): ignored, the account's home taken.
+// invalid (freedesktop's XDG Base Directory rules): ignored, the account's home taken.
 std::string HomeTrash() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
         return std::string(data) + "/Trash";

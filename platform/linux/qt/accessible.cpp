@@ -55,7 +55,7 @@ public:
         const ControlDesign& d = control_.Design();
         switch (t) {
             case QAccessible::Name: return QString::fromStdString(AccessibleName(d, control_.Caption()));
-            case QAccessible::Description: return Utf8(d.tooltip).trimmed();
+            case QAccessible::Description: return QString::fromStdString(AccessibleDescription(d));
             default: return {};
         }
     }
@@ -134,7 +134,7 @@ public:
         const Surface* s = surface_;
         if (s->Container() == s->Form().Design().name) return Utf8(s->Form().Design().accessibleName);
         if (const ControlDesign* c = s->Form().Design().Find(s->Container()))
-            return Utf8(c->text).simplified();
+            return QString::fromStdString(AccessibleName(*c, std::string(c->text)));
         return {};
     }
     int childCount() const override { return QAccessibleWidget::childCount() + int(painted_.size()); }

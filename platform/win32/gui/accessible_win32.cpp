@@ -31,12 +31,6 @@ std::vector<HWND> ChildWindows(HWND parent) {
     return children;
 }
 
-std::string Trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
 HRESULT Text(const std::string& utf8, BSTR* out) {
     *out = nullptr;
     if (utf8.empty()) return S_FALSE;
@@ -141,7 +135,7 @@ public:
         if (!w.form) return RPC_E_DISCONNECTED;
         if (IsSelf(child)) return S_FALSE;
         const ControlDesign* c = Element(w, child);
-        return c ? Text(Trimmed(c->tooltip), text) : E_INVALIDARG;
+        return c ? Text(AccessibleDescription(*c), text) : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (!role) return E_POINTER;

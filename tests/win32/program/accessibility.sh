@@ -7,12 +7,7 @@
 set -uo pipefail
 . "$(dirname "$0")/scenario.sh"
 exe=$(abs "$1") reader=$(abs "$2")
-mkdir -p "$3"
-work=$(abs "$3")
-prefix=$work/prefix
-[ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-rm -rf "$work"
-root=$work/root
+fresh_work "$3"
 mkdir -p "$root/work/dossier"
 printf 'garde' >"$root/work/dossier/notes.txt"
 

@@ -10,13 +10,8 @@
 set -uo pipefail
 . "$(dirname "$0")/scenario.sh"
 installer=$(abs "$1") exe=$(abs "$2") verb=$(abs "$3") drawings=$(abs "$4") bell_watch=$(abs "$5")
-mkdir -p "$6"
-work=$(abs "$6")
-prefix=$work/prefix
-[ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-rm -rf "$work"
+fresh_work "$6"
 mkdir -p "$work/expected" "$work/shown"
-root=$work/root
 folder=$root/work/dossier
 mkdir -p "$folder"
 head -c 3000 /dev/urandom > "$folder/lettre à Paul.doc"

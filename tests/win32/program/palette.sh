@@ -7,12 +7,7 @@
 set -uo pipefail
 . "$(dirname "$0")/scenario.sh"
 exe=$(abs "$1")
-mkdir -p "$2"
-work=$(abs "$2")
-prefix=$work/prefix
-[ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-rm -rf "$work"
-root=$work/root
+fresh_work "$2"
 mkdir -p "$root/work/dossier"
 head -c 100 /dev/urandom > "$root/work/dossier/notes.txt"
 

@@ -10,14 +10,8 @@
 set -uo pipefail
 . "$(dirname "$0")/scenario.sh"
 exe=$(abs "$1") drawings=$(abs "$2") bell_watch=$(abs "$3")
-mkdir -p "$4"
-work=$(abs "$4")
-prefix=$work/prefix
-
 # A clean prefix every run: nothing left from an earlier one, in the Trash or elsewhere.
-[ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-rm -rf "$work"
-root=$work/root
+fresh_work "$4"
 d1=$root/work/dossier1 d2=$root/work/dossier2
 mkdir -p "$d1" "$d2" "$work/expected" "$work/shown" "$work/kept"
 trash=$prefix/xdg-data/Trash

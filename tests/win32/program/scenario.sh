@@ -7,10 +7,22 @@
 #   quit_ends_it                 Quit clicked: the process ends with exit code 0
 #   make_drawings DRAWINGS EXE KEY...  the label's expected drawings made from
 #                                $work/expected/list.txt, as $work/expected/KEY.png
+#   fresh_work DIR               work (DIR), prefix and root beneath it, made afresh
 zk_program=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$zk_program/../gui/xsession.sh"
 . "$zk_program/../gui/scene.sh"
 . "$zk_program/../gui/checks.sh"
+
+# fresh_work DIR: the test's folder, absolute, as `work`, with `prefix` and `root`
+# beneath it; nothing left from an earlier run, its Wine server ended.
+fresh_work() {
+  mkdir -p "$1"
+  work=$(abs "$1")
+  prefix=$work/prefix
+  root=$work/root
+  [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+  rm -rf "$work"
+}
 
 bells_pid=
 watch_bells() {
